@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "kelo/common/result.hpp"
+
+namespace kelo::platform {
+
+enum class FileAccess { Normal, OwnerOnly };
+
+//! Writes `content` to `path` through a temporary file beside it and a rename, so that a crash or
+//! a full disk leaves either the old file or the new one, never a truncated one. `OwnerOnly`
+//! creates the file readable by its owner only (files that hold secrets). Missing parent
+//! folders are created. Errors carry the system's message.
+Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
+                             FileAccess access = FileAccess::Normal);
+
+//! Reads a whole file; errors carry the system's message.
+Result<std::string> ReadFile(const std::filesystem::path& path);
+
+//! The system's text for an errno value.
+std::string SystemMessage(int error_number);
+
+}  // namespace kelo::platform

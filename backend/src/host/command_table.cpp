@@ -1,0 +1,42 @@
+// The one table of host commands: it drives dispatch, argument checks and the list that the UI's
+// API module is checked against. Each command family adds its rows in its own section.
+#include "kelo/host/command.hpp"
+#include "kelo/host/host_commands.hpp"
+#include "kelo/settings/commands.hpp"
+
+namespace kelo::host {
+namespace {
+
+using enum ArgType;
+constexpr RunMode kInline = RunMode::Inline;
+constexpr RunMode kBackground = RunMode::Background;
+
+const std::vector<Command>& Table() {
+  static const std::vector<Command> table = {
+      // -- settings
+      {"load_config", {}, kInline, &settings::LoadConfigCommand},
+      {"save_config", {{"cfg", Object}}, kInline, &settings::SaveConfigCommand},
+      // -- host and window
+      {"lan_ip", {}, kInline, &LanIpCommand},
+      {"reveal_window", {}, kInline, &RevealWindowCommand},
+      {"window_set_size", {{"width", Int}, {"height", Int}}, kInline, &WindowSetSizeCommand},
+      {"window_set_min_size", {{"width", Int}, {"height", Int}}, kInline, &WindowSetMinSizeCommand},
+      {"window_center", {}, kInline, &WindowCenterCommand},
+      {"window_set_title", {{"title", String}}, kInline, &WindowSetTitleCommand},
+      {"window_monitor", {}, kInline, &WindowMonitorCommand},
+      // -- files
+      // -- backups
+      // -- runner
+      // -- python
+      // -- dbtool
+      // -- net
+      // -- project (probe, store commands)
+  };
+  return table;
+}
+
+}  // namespace
+
+std::span<const Command> CommandTable() { return Table(); }
+
+}  // namespace kelo::host

@@ -1,0 +1,66 @@
+#include "kelo/platform/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+namespace kelo::platform {
+
+std::string SystemMessage(int error_number) { return std::strerror(error_number); }
+
+Result<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error(SystemMessage(errno));
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Error(SystemMessage(errno));
+  return content;
+}
+
+Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
+                             FileAccess access) {
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return Error(ec.message());
+  }
+  std::random_device rd;
+  std::filesystem::path temp = path;
+  temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 100000);
+  const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return Error(SystemMessage(errno));
+  if (access == FileAccess::OwnerOnly) ::fchmod(fd, 0600);  // umask may not narrow enough
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return Error(SystemMessage(err));
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return Error(SystemMessage(err));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return Error(SystemMessage(err));
+  }
+  return Ok();
+}
+
+}  // namespace kelo::platform

@@ -1,0 +1,7 @@
+// The one module through which the UI reaches the host. Each command family adds its wrappers
+// in a file of its own and re-exports them here.
+export { inHost, invokeCmd, listen, installTransport, detectTransport } from './transport';
+export type { Transport } from './transport';
+export * from './settings';
+export * from './window';
+export * from './run_events';

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what building and testing Kelo needs on a Debian 12 machine; skips what is there.
+set -euo pipefail
+
+KELO_APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libzip-dev libutf8proc-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nodejs npm
+  python3 python3-tk python3-pytest python3-venv python3-pip
+  xvfb xauth xdotool x11-utils imagemagick
+  chromium fonts-noto-cjk
+  sqlite3
+)
+
+missing=()
+for pkg in "${KELO_APT_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+# A machine whose Node.js came from elsewhere keeps it: npm and node only have to answer.
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  filtered=()
+  for pkg in "${missing[@]}"; do
+    [[ "$pkg" == nodejs || "$pkg" == npm ]] || filtered+=("$pkg")
+  done
+  missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Front-end packages, reinstalled only when the lock file changed.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [[ ! -d "$root/frontend/node_modules" || "$root/frontend/package-lock.json" -nt "$root/frontend/node_modules/.kelo-stamp" ]]; then
+  (cd "$root/frontend" && npm ci --no-audit --no-fund && touch node_modules/.kelo-stamp)
+fi
