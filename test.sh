@@ -20,7 +20,7 @@ if compgen -G "tests/python/test_*.py" >/dev/null; then
 fi
 
 echo "== browser tests"
-(cd frontend && KELO_STUDIO="$root/build/kelo-studio" node --test ../tests/browser/)
+(cd frontend && KELO_STUDIO="$root/build/kelo-studio" npx vitest run --config vitest.browser.config.ts)
 
 echo "== window tests"
 xvfb-run -a -s "-screen 0 1280x800x24" bash tests/window/run.sh "$root/build/kelo-studio"

@@ -48,8 +48,8 @@ bool Matches(ArgType type, const Json& v) {
 
 }  // namespace
 
-const Command* FindCommand(std::string_view name) {
-  for (const Command& command : CommandTable()) {
+const Command* FindCommand(std::string_view name, std::span<const Command> table) {
+  for (const Command& command : table) {
     if (command.name == name) return &command;
   }
   return nullptr;
@@ -77,8 +77,9 @@ Result<void> CheckArgs(const Command& command, const Json& args) {
   return Ok();
 }
 
-Result<Json> RunCommand(CommandContext& ctx, std::string_view name, const Json& args) {
-  const Command* command = FindCommand(name);
+Result<Json> RunCommand(CommandContext& ctx, std::string_view name, const Json& args,
+                        std::span<const Command> table) {
+  const Command* command = FindCommand(name, table);
   if (command == nullptr) return Error("command " + std::string(name) + " not found");
   if (auto checked = CheckArgs(*command, args); !checked) return Error(checked.error());
   const Json empty = Json::object();

@@ -39,13 +39,13 @@ void TaskQueue::Work() {
   }
 }
 
-Dispatcher::Dispatcher(CommandContext context, size_t workers)
-    : context_(context), pool_(workers), inline_(1) {}
+Dispatcher::Dispatcher(CommandContext context, std::span<const Command> table, size_t workers)
+    : context_(context), table_(table), pool_(workers), inline_(1) {}
 
 void Dispatcher::Invoke(std::string name, Json args, std::function<void(Reply)> done) {
-  const Command* command = FindCommand(name);
+  const Command* command = FindCommand(name, table_);
   auto run = [this, name = std::move(name), args = std::move(args), done = std::move(done)] {
-    Result<Json> result = RunCommand(context_, name, args);
+    Result<Json> result = RunCommand(context_, name, args, table_);
     Reply reply;
     if (result) {
       reply.ok = true;

@@ -51,8 +51,8 @@ struct Command {
 //! The one static command table.
 std::span<const Command> CommandTable();
 
-//! The row named exactly `name`, or null.
-const Command* FindCommand(std::string_view name);
+//! The row named exactly `name` in `table` (the host table by default), or null.
+const Command* FindCommand(std::string_view name, std::span<const Command> table = CommandTable());
 
 //! Checks `args` against the row's declared arguments: a missing required key names the command
 //! and the key; a wrong JSON type answers the decoder's message.
@@ -60,6 +60,7 @@ Result<void> CheckArgs(const Command& command, const Json& args);
 
 //! Finds, checks and runs one command on the calling thread: an unknown name answers an error
 //! naming it; exceptions thrown by a handler become its error string.
-Result<Json> RunCommand(CommandContext& ctx, std::string_view name, const Json& args);
+Result<Json> RunCommand(CommandContext& ctx, std::string_view name, const Json& args,
+                        std::span<const Command> table = CommandTable());
 
 }  // namespace kelo::host

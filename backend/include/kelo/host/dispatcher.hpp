@@ -43,7 +43,8 @@ class TaskQueue {
 //! background commands on a worker pool. `done` is called on the thread that ran the command.
 class Dispatcher {
  public:
-  explicit Dispatcher(CommandContext context, size_t workers = 4);
+  explicit Dispatcher(CommandContext context, std::span<const Command> table = CommandTable(),
+                      size_t workers = 4);
 
   void Invoke(std::string name, Json args, std::function<void(Reply)> done);
 
@@ -54,6 +55,7 @@ class Dispatcher {
 
  private:
   CommandContext context_;
+  std::span<const Command> table_;
   TaskQueue pool_;      // declared before inline_ so that it is destroyed after it
   TaskQueue inline_;
 };

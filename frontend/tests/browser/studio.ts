@@ -1,0 +1,65 @@
+// Starts kelo-studio in serve mode with its own settings folder, and Debian's Chromium.
+import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { chromium, type Browser } from 'playwright-core';
+
+export const STUDIO = process.env.KELO_STUDIO ?? resolve(__dirname, '../../../build/kelo-studio');
+
+export interface Studio {
+  url: string;
+  origin: string;
+  token: string;
+  configDir: string;
+  process: ChildProcessWithoutNullStreams;
+  stop(): Promise<void>;
+}
+
+export function tempDir(prefix: string): string {
+  return mkdtempSync(join(tmpdir(), prefix));
+}
+
+export async function startStudio(configHome: string): Promise<Studio> {
+  const child = spawn(STUDIO, ['--serve'], {
+    env: { ...process.env, XDG_CONFIG_HOME: configHome },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  const firstLine = await new Promise<string>((ok, fail) => {
+    const lines = createInterface({ input: child.stdout });
+    lines.once('line', ok);
+    child.once('exit', (code) => fail(new Error(`kelo-studio exited with ${code}`)));
+    setTimeout(() => fail(new Error('kelo-studio printed no address')), 15_000);
+  });
+  const match = /^http:\/\/127\.0\.0\.1:(\d+)\/#token=([0-9a-f]+)$/.exec(firstLine);
+  if (!match) throw new Error(`unexpected first line: ${firstLine}`);
+  return {
+    url: firstLine,
+    origin: `http://127.0.0.1:${match[1]}`,
+    token: match[2],
+    configDir: join(configHome, 'com.kelo.designer'),
+    process: child,
+    stop: () =>
+      new Promise((done) => {
+        if (child.exitCode !== null) return done();
+        child.once('exit', () => done());
+        child.kill('SIGTERM');
+      }),
+  };
+}
+
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: process.env.KELO_CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
