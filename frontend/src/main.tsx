@@ -46,7 +46,9 @@ async function boot(): Promise<void> {
   };
   draw();
   document.body.dataset.ready = 'true';
-  requestAnimationFrame(() => void revealWindow());
+  // The window stays hidden until the page has drawn (a hidden page gets no animation frames,
+  // so the reveal follows the synchronous render directly).
+  void revealWindow();
 }
 
 void boot();
