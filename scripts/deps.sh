@@ -12,6 +12,7 @@ KELO_APT_PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
   chromium fonts-noto-cjk
   sqlite3
+  mariadb-server postgresql python3-pymysql python3-psycopg2
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // The one table of host commands: it drives dispatch, argument checks and the list that the UI's
 // API module is checked against. Each command family adds its rows in its own section.
+#include "kelo/backups/commands.hpp"
 #include "kelo/host/command.hpp"
 #include "kelo/host/host_commands.hpp"
 #include "kelo/settings/commands.hpp"
@@ -26,6 +27,13 @@ const std::vector<Command>& Table() {
       {"window_monitor", {}, kInline, &WindowMonitorCommand},
       // -- files
       // -- backups
+      {"backup_project", {{"dir", String}, {"name", String}, {"keep", Int}}, kBackground,
+       &backups::BackupProjectCommand},
+      {"list_backups", {{"dir", String}}, kInline, &backups::ListBackupsCommand},
+      {"restore_backup", {{"dir", String}, {"name", String}}, kBackground,
+       &backups::RestoreBackupCommand},
+      {"rename_backup", {{"dir", String}, {"old", String}, {"new", String}}, kInline,
+       &backups::RenameBackupCommand},
       // -- runner
       // -- python
       // -- dbtool

@@ -5,3 +5,4 @@ export type { Transport } from './transport';
 export * from './settings';
 export * from './window';
 export * from './run_events';
+export * from './backups';
