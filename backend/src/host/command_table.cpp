@@ -3,6 +3,7 @@
 #include "kelo/backups/commands.hpp"
 #include "kelo/host/command.hpp"
 #include "kelo/host/host_commands.hpp"
+#include "kelo/runner/commands.hpp"
 #include "kelo/settings/commands.hpp"
 
 namespace kelo::host {
@@ -35,6 +36,16 @@ const std::vector<Command>& Table() {
       {"rename_backup", {{"dir", String}, {"old", String}, {"new", String}}, kInline,
        &backups::RenameBackupCommand},
       // -- runner
+      {"run_project",
+       {{"dir", String}, {"python", String}, {"entry", String}, {"args", StringArray}},
+       kInline, &runner::RunProjectCommand},
+      {"spawn_detached",
+       {{"python", String}, {"dir", String}, {"script", String}, {"args", StringArray},
+        {"log", String, true}},
+       kInline, &runner::SpawnDetachedCommand},
+      {"debug_run", {{"dir", String}, {"python", String}}, kInline, &runner::DebugRunCommand},
+      {"debug_command", {{"cmd", String}}, kInline, &runner::DebugCommandCommand},
+      {"stop_project", {}, kInline, &runner::StopProjectCommand},
       // -- python
       // -- dbtool
       // -- net

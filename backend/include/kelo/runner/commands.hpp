@@ -1,0 +1,18 @@
+#pragma once
+
+#include "kelo/host/command.hpp"
+
+namespace kelo::runner {
+
+//! run_project {dir, python, entry, args}: python entry args… in dir, tracked; the process id.
+Result<Json> RunProjectCommand(host::CommandContext& ctx, const Json& args);
+//! spawn_detached {python, dir, script, args, log?}: an untracked child writing to a log file.
+Result<Json> SpawnDetachedCommand(host::CommandContext& ctx, const Json& args);
+//! debug_run {dir, python}: the debugger helper .kelo/debug_main.py, tracked.
+Result<Json> DebugRunCommand(host::CommandContext& ctx, const Json& args);
+//! debug_command {cmd}: one line to the tracked child's input.
+Result<Json> DebugCommandCommand(host::CommandContext& ctx, const Json& args);
+//! stop_project: ends the tracked child's tree and emits "run:exit" with code -1, always.
+Result<Json> StopProjectCommand(host::CommandContext& ctx, const Json& args);
+
+}  // namespace kelo::runner
