@@ -1129,8 +1129,9 @@ def _form_bg_draw(canvas, state):
                 img = ImageTk.PhotoImage(src, master=canvas)
                 items.append((width // 2, height // 2, "center", img))
         else:
-            img = tk.PhotoImage(file=path_of(state["file"]), master=canvas)
-            items.append((width // 2, height // 2, "center", img))
+            if cache.get("plain") is None:
+                cache["plain"] = tk.PhotoImage(file=path_of(state["file"]), master=canvas)
+            items.append((width // 2, height // 2, "center", cache["plain"]))
         canvas.delete("kelo_bg")
         for x, y, anchor, image in items:
             canvas.create_image(x, y, image=image, anchor=anchor, tags=("kelo_bg",))
@@ -2156,7 +2157,11 @@ class Chart(object):
             elif kind == "Line":
                 ax.plot(xs, values, marker="o", label=label(i))
             elif kind == "Curve":
-                ax.plot(*self._smooth(xs, values), label=label(i))
+                smooth = self._smooth(xs, values)
+                if smooth is None:
+                    ax.plot(xs, values, marker="o", label=label(i))
+                else:
+                    ax.plot(smooth[0], smooth[1], label=label(i))
             else:
                 ax.plot(xs, values, label=label(i))
 
@@ -2170,7 +2175,7 @@ class Chart(object):
             dense = np.linspace(x.min(), x.max(), 200)
             return dense, make_interp_spline(x, np.array(ys), k=k)(dense)
         except Exception:
-            return xs, ys
+            return None
 
 
 def create_chart(master, kind, title="", xlabel="", ylabel="", grid=True):
@@ -2605,7 +2610,8 @@ def pick_date(name):
     win.transient(master)
     win.geometry("+%d+%d" % (master.winfo_rootx() + 140, master.winfo_rooty() + 100))
     month = [shown.year, shown.month]
-    head = tk.Label(win, font=(_FONT_UI, 11, "bold"))
+    top = tk.Frame(win)
+    head = tk.Label(top, font=(_FONT_UI, 11, "bold"))
     grid = tk.Frame(win)
 
     def choose(day):
@@ -2638,11 +2644,10 @@ def pick_date(name):
                     tk.Button(grid, text=str(day), width=3, relief="flat",
                               command=lambda d=day: choose(d)).grid(row=row, column=col)
 
-    top = tk.Frame(win)
     top.pack(fill="x", padx=6, pady=4)
     tk.Button(top, text="<", relief="flat", command=lambda: move(-1)).pack(side="left")
     tk.Button(top, text=">", relief="flat", command=lambda: move(1)).pack(side="right")
-    head.pack(in_=top)
+    head.pack()
     grid.pack(padx=6)
     tk.Button(win, text="今天", relief="flat", command=today).pack(pady=4)
     draw()
@@ -3038,7 +3043,7 @@ def path_of(rel):
     """资源的绝对路径：加密资源、各根目录、Resources 里按名字找；都没有时给出第一个根目录下的路径。"""
     if not rel:
         return rel
-    rel = os.fspath(rel) if not isinstance(rel, str) else rel
+    rel = os.fspath(rel) if isinstance(rel, os.PathLike) else str(rel)
     if os.path.isabs(rel) and os.path.exists(rel):
         return rel
     encrypted = _kel_lookup(rel)
@@ -3053,3 +3058,1658 @@ def path_of(rel):
     if hit:
         return hit
     return os.path.join(roots[0], rel)
+
+
+# ---------------- 窗口、窗体与跳转 ----------------
+def set_title(text):
+    """主窗口标题。"""
+    try:
+        _root().title(_str(text))
+    except Exception:
+        pass
+
+
+def SetWindowTitle(title=""):
+    """主窗口标题（老写法）。"""
+    set_title(title)
+
+
+def center(window=None):
+    """把窗口放到屏幕中间。"""
+    win = _g(window) if window is not None else _root()
+    try:
+        win.update_idletasks()
+        w = win.winfo_width() if win.winfo_width() > 1 else win.winfo_reqwidth()
+        h = win.winfo_height() if win.winfo_height() > 1 else win.winfo_reqheight()
+        x = max(0, (win.winfo_screenwidth() - w) // 2)
+        y = max(0, (win.winfo_screenheight() - h) // 2)
+        win.geometry("+%d+%d" % (x, y))
+    except Exception:
+        pass
+
+
+def close(widget=None):
+    """关闭控件或窗口；不给参数时关闭主窗口。"""
+    target = _g(widget) if widget is not None else _root()
+    try:
+        target.destroy()
+    except Exception:
+        pass
+
+
+def DestroyUI(uiName=None):
+    """关闭窗体：单独打开的窗体关它的窗口，否则关闭主窗口。"""
+    win = None
+    if uiName:
+        low = _str(uiName).lower() + "_win"
+        win = next((w for k, w in _widgets.items() if k.lower() == low and _alive(w)), None)
+    try:
+        (win or _root()).destroy()
+    except Exception:
+        pass
+
+
+def ExitApplication():
+    """退出程序。"""
+    try:
+        _root().destroy()
+    except Exception:
+        pass
+
+
+def attach_titlebar(root_window, bar):
+    """登记自定义标题栏；之后 minimize / maximize / close_window 可用。"""
+    global _titlebar
+    _titlebar = {"root": root_window, "bar": bar, "geom": None}
+    return True
+
+
+def minimize():
+    """最小化（自定义标题栏的窗口）。"""
+    if not _titlebar:
+        return False
+    win = _titlebar["root"]
+    try:
+        win.overrideredirect(False)
+        win.iconify()
+        if not _titlebar.get("map_bound"):
+            _titlebar["map_bound"] = True
+
+            def restored(event):
+                if event.widget is win and win.state() == "normal":
+                    win.overrideredirect(True)
+            win.bind("<Map>", restored, add="+")
+        return True
+    except Exception:
+        return False
+
+
+def maximize():
+    """最大化 / 还原（自定义标题栏的窗口）。"""
+    if not _titlebar:
+        return False
+    win = _titlebar["root"]
+    try:
+        if _titlebar["geom"] is None:
+            _titlebar["geom"] = win.geometry()
+            win.geometry("%dx%d+0+0" % (win.winfo_screenwidth(), win.winfo_screenheight()))
+        else:
+            win.geometry(_titlebar["geom"])
+            _titlebar["geom"] = None
+        return True
+    except Exception:
+        return False
+
+
+def close_window():
+    """关闭主窗口。"""
+    win = _titlebar["root"] if _titlebar else _root()
+    try:
+        win.destroy()
+        return True
+    except Exception:
+        return False
+
+
+def after(ms, fn):
+    """ms 毫秒后在界面线程里执行 fn。"""
+    r = _root()
+    if r is None:
+        return None
+    return r.after(max(0, int(_num(ms))), fn)
+
+
+def set_systray(tray):
+    """登记托盘对象。"""
+    global _systray
+    _systray = tray
+    return tray
+
+
+def systray_exit():
+    """从托盘退出程序。"""
+    if _systray is not None:
+        for method in ("exit_app", "exit"):
+            if hasattr(_systray, method):
+                try:
+                    return getattr(_systray, method)()
+                except Exception:
+                    break
+    ExitApplication()
+
+
+def systray_show():
+    """把主窗口从托盘里叫出来。"""
+    if _systray is not None and hasattr(_systray, "show_window"):
+        try:
+            return _systray.show_window()
+        except Exception:
+            pass
+    try:
+        win = _root()
+        win.deiconify()
+        win.lift()
+    except Exception:
+        pass
+
+
+def MaximizeUI():
+    """主窗口最大化。"""
+    win = _root()
+    try:
+        win.state("zoomed")
+    except Exception:
+        try:
+            win.attributes("-zoomed", True)   # X11 没有 zoomed 状态，用窗口属性
+        except Exception:
+            pass
+
+
+def MinimizeUI():
+    """主窗口最小化。"""
+    try:
+        _root().iconify()
+    except Exception:
+        pass
+
+
+def CenterDlg():
+    """主窗口居中。"""
+    center(_root())
+
+
+def HideUI():
+    """隐藏主窗口。"""
+    try:
+        _root().withdraw()
+    except Exception:
+        pass
+
+
+def SetWindowTransparency(alpha=1.0):
+    """主窗口透明度（0~1）。"""
+    try:
+        _root().attributes("-alpha", max(0.0, min(1.0, float(_num(alpha, 1.0)))))
+    except Exception:
+        pass
+
+
+def GetUIRootSize(uiName=None):
+    """主窗口的 (宽, 高)。"""
+    win = _root()
+    try:
+        win.update_idletasks()
+        return (win.winfo_width(), win.winfo_height())
+    except Exception:
+        return (0, 0)
+
+
+def _snake(name):
+    """窗体名 → 函数名里用的小写下划线形式。"""
+    text = re.sub(r"[^\w]", "_", _str(name).strip()).lstrip("_") or "form"
+    if text[0].isdigit():
+        text = "_" + text
+    text = re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", text)
+    return text.lower()
+
+
+def _form_key(name):
+    """和生成器一致的窗体键（LoginForm → login_form，main → main_form）。"""
+    text = re.sub(r"[^\w]", "_", _str(name).strip()).lstrip("_") or "form"
+    if text[0].isdigit():
+        text = "_" + text
+    text = re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", text)
+    text = re.sub(r"(?<=[A-Z])(?=[A-Z][a-z])", "_", text)
+    text = re.sub(r"_+", "_", text.lower())
+    return "main_form" if text == "main" else text
+
+
+def _import_form_module(name):
+    try:
+        return importlib.import_module(name)
+    except ModuleNotFoundError as e:
+        if e.name != name:
+            traceback.print_exc()
+        return None
+    except Exception:
+        traceback.print_exc()
+        return None
+
+
+def _find_form_funcs(name):
+    """按窗体名找它的 (build_ 函数, open_ 函数)，找不到的为 None。"""
+    keys = []
+    for k in (_form_key(name), _snake(name)):
+        if k not in keys:
+            keys.append(k)
+    modules = []
+    for m in (_str(name), _snake(name)):
+        if m and m not in modules:
+            modules.append(m)
+    for m in modules:
+        mod = _import_form_module(m)
+        if mod is None:
+            continue
+        for k in keys + [_snake(getattr(mod, "__name__", m)), _form_key(getattr(mod, "__name__", m))]:
+            build, opener = getattr(mod, "build_" + k, None), getattr(mod, "open_" + k, None)
+            if build or opener:
+                return build, opener
+        build = next((v for k, v in vars(mod).items() if k.startswith("build_") and callable(v)), None)
+        opener = next((v for k, v in vars(mod).items() if k.startswith("open_") and callable(v)), None)
+        if build or opener:
+            return build, opener
+    for mod in list(sys.modules.values()):
+        for k in keys:
+            build, opener = getattr(mod, "build_" + k, None), getattr(mod, "open_" + k, None)
+            if callable(build) or callable(opener):
+                return (build if callable(build) else None), (opener if callable(opener) else None)
+    return None, None
+
+
+def GoToUIDialog(uiName, targetUIName, params=None):
+    """把目标窗体作为单独的窗口打开，返回窗口。"""
+    build, opener = _find_form_funcs(targetUIName)
+    if opener is not None:
+        return opener()
+    if build is None:
+        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
+        return None
+    win = tk.Toplevel(_root())
+    win.title(_str(targetUIName))
+    build(win)
+    return win
+
+
+def PopupUIDialog(uiName, targetUIName, params=None):
+    """以模态对话框打开目标窗体。"""
+    win = GoToUIDialog(uiName, targetUIName, params)
+    if isinstance(win, (tk.Toplevel, tk.Tk)):
+        try:
+            if _root() is not None:
+                win.transient(_root())
+            win.grab_set()
+        except Exception:
+            pass
+    return win
+
+
+def GoToUI(uiName, targetUIName, params=None):
+    """在主窗口里换成目标窗体（单独打开的窗口保留）。"""
+    build, _opener = _find_form_funcs(targetUIName)
+    main = _root()
+    if build is None or main is None:
+        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
+        return None
+    for child in main.winfo_children():
+        if not isinstance(child, tk.Toplevel):
+            child.destroy()
+    return build(main)
+
+
+def LoadUIInWidget(uiName, elementName, targetUIName, params=None):
+    """把目标窗体装进一个容器控件里（分隔面板会新加一个窗格）。"""
+    host = _g(elementName)
+    if host is None:
+        print("[Fun] 找不到容器控件: %s" % (elementName,))
+        return None
+    build, _opener = _find_form_funcs(targetUIName)
+    if build is None:
+        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
+        return None
+    if isinstance(host, tk.PanedWindow):
+        host = paned_new_pane(host)
+    else:
+        for child in host.winfo_children():
+            child.destroy()
+    return build(host)
+
+
+def embed_form(parent, form_name, minsize=160):
+    """把窗体嵌进容器（分隔面板的每个窗体占一个窗格），返回容器。"""
+    host = _g(parent)
+    if host is None:
+        print("[Fun] 找不到容器控件: %s" % (parent,))
+        return None
+    try:
+        mod = importlib.import_module(form_name)
+    except Exception as e:
+        print("[Fun] 找不到窗体模块: %s %s" % (form_name, e))
+        return None
+    build = None
+    for key in (_snake(form_name), _form_key(form_name), _str(form_name).lower()):
+        build = getattr(mod, "build_" + key, None)
+        if build is not None:
+            break
+    if build is None:
+        print("[Fun] 窗体模块里没有 build_ 函数: %s" % (form_name,))
+        return None
+    if isinstance(host, tk.PanedWindow):
+        key = (str(host), form_name)
+        pane = _embed_panes.get(key)
+        if pane is None or not _alive(pane):
+            pane = paned_new_pane(host, minsize)
+            _embed_panes[key] = pane
+        host = pane
+    else:
+        for child in host.winfo_children():
+            child.destroy()
+    build(host)
+    return host
+
+
+def paned_new_pane(paned, minsize=160, bg=None):
+    """在分隔面板里加一个窗格（Frame）并返回。"""
+    pw = _g(paned)
+    if not isinstance(pw, (tk.PanedWindow, ttk.PanedWindow)):
+        print("[Fun] paned_new_pane 需要分隔面板控件: %s" % (paned,))
+        return None
+    pane = tk.Frame(pw, bg=bg or "#ffffff")
+    if isinstance(pw, tk.PanedWindow):
+        pw.add(pane, minsize=max(0, int(_num(minsize))))
+    else:
+        pw.add(pane, weight=1)
+    return pane
+
+
+def _later(widget, ms, fn):
+    """在主窗口上排定回调（控件先被销毁也不会留下失效的回调命令）。"""
+    host = _root() or widget
+    try:
+        return host.after(ms, fn)
+    except Exception:
+        return None
+
+
+def _sash_size(pw):
+    horizontal = str(pw.cget("orient")) == "horizontal"
+    return (pw.winfo_width() if horizontal else pw.winfo_height()), horizontal
+
+
+def _sash_put(pw, percent):
+    if getattr(pw, "_kelo_sash_moved", False) or not _alive(pw):
+        return
+    try:
+        size, horizontal = _sash_size(pw)
+        if len(pw.panes()) < 2 or size <= 1:
+            return
+        pos = max(1, min(size - 1, int(math.floor(size * float(percent) / 100.0))))
+        if horizontal:
+            pw.sash_place(0, pos, 1)
+        else:
+            pw.sash_place(0, 1, pos)
+    except Exception:
+        pass
+
+
+def _sash_try(pw, percent, left):
+    if getattr(pw, "_kelo_sash_moved", False) or not _alive(pw):
+        return
+    try:
+        size, _h = _sash_size(pw)
+        ready = len(pw.panes()) >= 2 and size > 1
+    except Exception:
+        return
+    if not ready:
+        if left > 0:
+            _later(pw, 60, lambda: _sash_try(pw, percent, left - 1))
+        return
+    _sash_put(pw, percent)
+    _later(pw, 220, lambda: _sash_put(pw, percent))
+    _later(pw, 440, lambda: _sash_put(pw, percent))
+
+
+def paned_sash(paned, percent=50):
+    """把分隔条摆到 percent%（用户拖过之后不再自动摆）。"""
+    pw = _g(paned)
+    if not isinstance(pw, tk.PanedWindow):
+        return None
+    _paned_sashes[:] = [e for e in _paned_sashes if e[0] is not pw] + [(pw, percent)]
+    if not getattr(pw, "_kelo_sash_bound", False):
+        pw._kelo_sash_bound = True
+        pw.bind("<Button-1>", lambda e: setattr(pw, "_kelo_sash_moved", True), add="+")
+    _later(pw, 60, lambda: _sash_try(pw, percent, 40))
+    return None
+
+
+def apply_paned_sashes():
+    """立刻摆好所有登记过的分隔条（main.py 在窗口显示前调用）。"""
+    for pw, percent in list(_paned_sashes):
+        _sash_put(pw, percent)
+
+
+# ---------------- 控件上的数据 ----------------
+def set_data(name, key, value):
+    """给控件挂一个键值。"""
+    _data.setdefault(_str(name), {})[key] = value
+
+
+def get_data(name, key, default=None):
+    """取控件上挂的值。"""
+    return _data.get(_str(name), {}).get(key, default)
+
+
+def _convert_user(value, datatype):
+    try:
+        if datatype == "int":
+            return int(value)
+        if datatype in ("float", "double"):
+            return float(value)
+    except Exception:
+        pass
+    return value
+
+
+def _sync_user(elementName, dataName, entry):
+    mod = sys.modules.get("variables")
+    if mod is not None and dataName and hasattr(mod, dataName) and not callable(getattr(mod, dataName)):
+        try:
+            setattr(mod, dataName, entry[0])
+        except Exception:
+            pass
+    if _truthy(entry[2]):
+        set_text(elementName, entry[0])
+
+
+def AddUserData(uiName, elementName, dataName="", datatype="str", datavalue=None, isMapToText=None):
+    """登记控件变量：按类型转换，写回 variables 模块，勾了同步显示就显示到控件上。"""
+    datatype = _str(datatype or "str").lower()
+    key = (_str(elementName), _str(dataName))
+    old = _user_data.get(key)
+    flag = isMapToText if isMapToText is not None else (old[2] if old else 0)
+    entry = [_convert_user(datavalue, datatype), datatype, flag]
+    _user_data[key] = entry
+    _sync_user(elementName, dataName, entry)
+
+
+def GetUserData(uiName, elementName, dataName=""):
+    """取控件变量（按类型转换）；不存在返回 None。"""
+    entry = _user_data.get((_str(elementName), _str(dataName)))
+    return _convert_user(entry[0], entry[1]) if entry else None
+
+
+def set_user_data(uiName, elementName, dataName, value):
+    """给控件变量赋值（沿用登记的类型和同步显示）。"""
+    old = _user_data.get((_str(elementName), _str(dataName)))
+    AddUserData(uiName, elementName, dataName, old[1] if old else "str", value, old[2] if old else None)
+
+
+def get_user_data(uiName, elementName, dataName):
+    """取控件变量。"""
+    return GetUserData(uiName, elementName, dataName)
+
+
+def SetUserData(uiName, elementName, dataName="", datavalue=None):
+    """给控件变量赋值（老写法）；没登记过的按文字类型存下，不显示。"""
+    key = (_str(elementName), _str(dataName))
+    old = _user_data.get(key)
+    if old is None:
+        _user_data[key] = [datavalue, "str", 0]
+        return
+    AddUserData(uiName, elementName, dataName, old[1], datavalue, old[2])
+
+
+def DelUserData(uiName, elementName, dataName=""):
+    """删除控件变量。"""
+    _user_data.pop((_str(elementName), _str(dataName)), None)
+
+
+# ---------------- 内置功能组件 ----------------
+class Timer(object):
+    """定时器：每 interval 毫秒（至少 10）调用一次 callback。"""
+
+    def __init__(self, widget=None, interval=1000, callback=None):
+        self.widget = widget
+        self.callback = callback
+        self.interval = 1000
+        self.set_interval(interval)
+        self._job = None
+        self._host_used = None
+        self._running = False
+
+    @property
+    def running(self):
+        return self._running
+
+    def set_interval(self, interval):
+        self.interval = max(10, int(_num(interval, 1000)))
+
+    def _owner_gone(self):
+        w = self.widget
+        return w is not None and not isinstance(w, str) and not _alive(w)
+
+    def _host(self):
+        # 排在主窗口上：所属窗体被关掉时不会留下失效的回调
+        host = _root()
+        if host is None and self.widget is not None and not self._owner_gone():
+            host = _g(self.widget)
+        return host
+
+    def start(self, interval=None):
+        if interval is not None:
+            self.set_interval(interval)
+        self._cancel()
+        self._running = True
+        self._arm()
+
+    def stop(self):
+        self._running = False
+        self._cancel()
+
+    def _cancel(self):
+        if self._job is not None and self._host_used is not None:
+            try:
+                self._host_used.after_cancel(self._job)
+            except Exception:
+                pass
+        self._job = None
+
+    def _arm(self):
+        host = self._host()
+        if host is None:
+            self._running = False
+            return
+        try:
+            self._host_used = host
+            self._job = host.after(self.interval, self._tick)
+        except Exception:
+            self._running = False
+
+    def _tick(self):
+        self._job = None
+        if not self._running:
+            return
+        if self._owner_gone():
+            self._running = False
+            return
+        try:
+            if self.callback is not None:
+                self.callback()
+        except Exception:
+            traceback.print_exc()
+        if self._running:
+            self._arm()
+
+
+def start_timer(name, interval=None):
+    """启动登记过的定时器。"""
+    timer = _g(name)
+    if isinstance(timer, Timer):
+        timer.start(interval)
+
+
+def stop_timer(name):
+    """停止登记过的定时器。"""
+    timer = _g(name)
+    if isinstance(timer, Timer):
+        timer.stop()
+
+
+class Clipboard(object):
+    """剪贴板组件。"""
+
+    def __init__(self, widget=None):
+        self.widget = widget
+
+    def _host(self):
+        w = _g(self.widget) if self.widget is not None else None
+        return w if w is not None and _alive(w) else _root()
+
+    def copy(self, text):
+        try:
+            host = self._host()
+            host.clipboard_clear()
+            host.clipboard_append(_str(text))
+            host.update_idletasks()
+            return True
+        except Exception:
+            return False
+
+    def paste(self):
+        try:
+            return _str(self._host().clipboard_get())
+        except Exception:
+            return ""
+
+
+class ConfigFile(object):
+    """JSON 配置文件：读坏了当作空的；保存先写临时文件再替换，不会留下写了一半的文件。"""
+
+    def __init__(self, path="config.json", auto_save=True):
+        path = _str(path) or "config.json"
+        self.path = path if os.path.isabs(path) else path_of(path)
+        self.auto_save = bool(auto_save)
+        self.data = {}
+        self.load()
+
+    def load(self):
+        try:
+            with open(self.path, "r", encoding="utf-8") as f:
+                data = json.load(f)
+            self.data = data if isinstance(data, dict) else {}
+        except Exception:
+            self.data = {}
+        return self.data
+
+    def save(self):
+        folder = os.path.dirname(os.path.abspath(self.path))
+        tmp = None
+        try:
+            os.makedirs(folder, exist_ok=True)
+            fd, tmp = tempfile.mkstemp(dir=folder, prefix=".kelo_cfg_", suffix=".tmp")
+            with os.fdopen(fd, "w", encoding="utf-8") as f:
+                json.dump(self.data, f, ensure_ascii=False, indent=2)
+                f.flush()
+                os.fsync(f.fileno())
+            os.replace(tmp, self.path)
+            return True
+        except Exception:
+            if tmp is not None:
+                try:
+                    os.remove(tmp)
+                except Exception:
+                    pass
+            return False
+
+    def _after_change(self, save):
+        if save or (save is None and self.auto_save):
+            return self.save()
+        return True
+
+    def get(self, key, default=None):
+        return self.data.get(key, default)
+
+    def set(self, key, value, save=None):
+        self.data[key] = value
+        return self._after_change(save)
+
+    def update(self, values, save=None):
+        self.data.update(values or {})
+        return self._after_change(save)
+
+
+# ---- 数据库 ----
+_DB_PORTS = {"MYSQL": 3306, "SQLSERVER": 1433, "POSTGRESQL": 5432, "ORACLE": 1521}
+_DB_DRIVERS = {
+    "MYSQL": ("pymysql", "连 MySQL 需要 pymysql：pip install pymysql"),
+    "POSTGRESQL": ("psycopg2", "连 PostgreSQL 需要 psycopg2：pip install psycopg2-binary"),
+    "SQLSERVER": ("pyodbc", "连 SQLServer 需要 pyodbc：pip install pyodbc"),
+    "ORACLE": ("oracledb", "连 Oracle 需要 oracledb：pip install oracledb"),
+}
+_WORD = re.compile(r"[\w$]")
+_DOLLAR_TAG = re.compile(r"\$(?:[A-Za-z_\u0080-\uffff][\w]*)?\$")
+
+
+def _sql_skip(sql, i, dialect):
+    """sql[i] 开始的字符串、带引号的名字或注释的结束位置；不是这些时返回 i。"""
+    n = len(sql)
+    c = sql[i]
+    nxt = sql[i + 1] if i + 1 < n else ""
+    if c == "-" and nxt == "-":
+        if dialect == "MYSQL" and i + 2 < n and not sql[i + 2].isspace():
+            return i
+        end = sql.find("\n", i)
+        return n if end < 0 else end
+    if c == "#" and dialect == "MYSQL":
+        end = sql.find("\n", i)
+        return n if end < 0 else end
+    if c == "/" and nxt == "*":
+        depth, j = 1, i + 2
+        while j < n and depth:
+            if sql.startswith("*/", j):
+                depth, j = depth - 1, j + 2
+            elif dialect == "POSTGRESQL" and sql.startswith("/*", j):
+                depth, j = depth + 1, j + 2
+            else:
+                j += 1
+        return j
+    if dialect == "POSTGRESQL" and c == "$" and (i == 0 or not _WORD.match(sql[i - 1])):
+        m = _DOLLAR_TAG.match(sql, i)
+        if m:
+            end = sql.find(m.group(0), m.end())
+            return n if end < 0 else end + len(m.group(0))
+    if dialect == "ORACLE" and c in "qQ" and nxt == "'" and i + 2 < n and (i == 0 or not _WORD.match(sql[i - 1])):
+        closing = {"[": "]", "{": "}", "(": ")", "<": ">"}.get(sql[i + 2], sql[i + 2])
+        end = sql.find(closing + "'", i + 3)
+        return n if end < 0 else end + 2
+    if c in "'\"" or (c == "`" and dialect == "MYSQL"):
+        backslash = dialect == "MYSQL" and c != "`"
+        if dialect == "POSTGRESQL" and c == "'" and i > 0 and sql[i - 1] in "eE" \
+                and (i == 1 or not _WORD.match(sql[i - 2])):
+            backslash = True
+        j = i + 1
+        while j < n:
+            ch = sql[j]
+            if backslash and ch == "\\":
+                j += 2
+                continue
+            if ch == c:
+                if j + 1 < n and sql[j + 1] == c:
+                    j += 2
+                    continue
+                return j + 1
+            j += 1
+        return n
+    return i
+
+
+def _sql_params(sql, dbtype):
+    """把 ? 占位符换成驱动的写法：MySQL / PostgreSQL 用 %s（% 写成 %%），Oracle 用 :1、:2…。
+    字符串、带引号的名字和注释里的 ? 不动。"""
+    dialect = _str(dbtype).upper()
+    if dialect not in ("MYSQL", "POSTGRESQL", "ORACLE"):
+        return sql
+    percent = dialect != "ORACLE"
+    out = []
+    count = 0
+    i, n = 0, len(sql)
+    while i < n:
+        end = _sql_skip(sql, i, dialect)
+        if end > i:
+            chunk = sql[i:end]
+            out.append(chunk.replace("%", "%%") if percent else chunk)
+            i = end
+            continue
+        c = sql[i]
+        if c == "?":
+            count += 1
+            out.append("%s" if percent else ":%d" % count)
+        elif c == "%" and percent:
+            out.append("%%")
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+class Database(object):
+    """数据库组件：SQLite 直接可用；MySQL、PostgreSQL、SQL Server、Oracle 用到时才导入驱动。
+    SQL 里一律用 ? 做占位符。"""
+
+    def __init__(self, path="data.db", dbtype="SQLITE", host="localhost", port=0, user="", password="",
+                 database=""):
+        dbtype = _str(dbtype or "SQLITE").upper()
+        self.dbtype = "POSTGRESQL" if dbtype == "POSTGRES" else dbtype
+        self.host, self.user, self.password, self.database = _str(host), _str(user), _str(password), _str(database)
+        self.port = int(_num(port, 0)) or _DB_PORTS.get(self.dbtype, 0)
+        self.conn = None
+        self._lock = threading.RLock()
+        path = _str(path)
+        if self.dbtype != "SQLITE":
+            if "://" in path:
+                self._read_url(path)
+            self.path = ""
+        else:
+            self.path = self._sqlite_path(path or "data.db")
+
+    def _read_url(self, url):
+        from urllib.parse import urlsplit, unquote
+        parts = urlsplit(url)
+        self.host = parts.hostname or self.host
+        if parts.port:
+            self.port = parts.port
+        if parts.username is not None:
+            self.user = unquote(parts.username)
+        if parts.password is not None:
+            self.password = unquote(parts.password)
+        if parts.path.strip("/"):
+            self.database = unquote(parts.path.strip("/"))
+
+    @staticmethod
+    def _sqlite_path(name):
+        if name == ":memory:" or os.path.isabs(name):
+            return name
+        path = path_of(name)
+        if os.path.exists(path):
+            return path
+        for folder in (os.path.join("assets", "legacy"), os.path.join("Resources", "legacy")):
+            candidate = os.path.join(os.getcwd(), folder, name)
+            if os.path.exists(candidate):
+                return candidate
+        return path
+
+    def _driver(self):
+        module, message = _DB_DRIVERS[self.dbtype]
+        try:
+            return importlib.import_module(module)
+        except ImportError:
+            raise RuntimeError(message)
+
+    def connect(self):
+        with self._lock:
+            if self.conn is not None:
+                return self.conn
+            t = self.dbtype
+            if t == "SQLITE":
+                import sqlite3
+                self.conn = sqlite3.connect(self.path, check_same_thread=False)
+            elif t == "MYSQL":
+                self.conn = self._driver().connect(host=self.host, port=self.port, user=self.user,
+                                                   password=self.password, database=self.database,
+                                                   charset="utf8mb4")
+            elif t == "POSTGRESQL":
+                self.conn = self._driver().connect(host=self.host, port=self.port, user=self.user,
+                                                   password=self.password, dbname=self.database)
+            elif t == "SQLSERVER":
+                self.conn = self._driver().connect(
+                    "DRIVER={ODBC Driver 17 for SQL Server};SERVER=%s,%d;DATABASE=%s;UID=%s;PWD=%s"
+                    % (self.host, self.port, self.database, self.user, self.password))
+            elif t == "ORACLE":
+                self.conn = self._driver().connect(user=self.user, password=self.password,
+                                                   dsn="%s:%d/%s" % (self.host, self.port, self.database))
+            else:
+                raise RuntimeError("不支持的数据库类型：" + t)
+            return self.conn
+
+    @staticmethod
+    def _args(args):
+        if args is None:
+            return ()
+        if isinstance(args, dict):
+            return args
+        if isinstance(args, (str, bytes)) or not hasattr(args, "__iter__"):
+            return (args,)
+        return tuple(args)
+
+    def _run(self, sql, args, many=False, fetch=None):
+        with self._lock:
+            conn = self.connect()
+            cur = conn.cursor()
+            try:
+                if many:
+                    rows = [self._args(r) for r in args]
+                    if not rows:
+                        return 0
+                    cur.executemany(_sql_params(sql, self.dbtype), rows)
+                else:
+                    params = self._args(args)
+                    if params:
+                        cur.execute(_sql_params(sql, self.dbtype), params)
+                    else:
+                        # 没有参数时驱动不做 % 替换，语句原样发送
+                        cur.execute(sql)
+                if fetch == "rows":
+                    result = [tuple(r) for r in cur.fetchall()]
+                elif fetch == "dicts":
+                    names = [d[0] for d in (cur.description or [])]
+                    result = [dict(zip(names, r)) for r in cur.fetchall()]
+                else:
+                    result = cur.rowcount
+                conn.commit()
+                return result
+            except Exception:
+                # 失败的语句整体撤销，连接还能接着用
+                try:
+                    conn.rollback()
+                except Exception:
+                    pass
+                raise
+            finally:
+                try:
+                    cur.close()
+                except Exception:
+                    pass
+
+    def query(self, sql, args=()):
+        return self._run(sql, args, fetch="rows")
+
+    def query_dict(self, sql, args=()):
+        return self._run(sql, args, fetch="dicts")
+
+    def execute(self, sql, args=()):
+        return self._run(sql, args)
+
+    def executemany(self, sql, rows):
+        return self._run(sql, list(rows or []), many=True)
+
+    def close(self):
+        with self._lock:
+            if self.conn is not None:
+                try:
+                    self.conn.close()
+                finally:
+                    self.conn = None
+
+
+class Http(object):
+    """HTTP 组件（urllib）：任何失败都返回 ""。只访问 http / https 地址。"""
+
+    def __init__(self, base_url="", timeout=10):
+        self.base_url = _str(base_url)
+        self.timeout = max(1.0, float(_num(timeout, 10)))
+
+    def _url(self, url, params=None):
+        from urllib.parse import urlencode
+        url = _str(url)
+        if not url.lower().startswith("http"):
+            base = self.base_url.rstrip("/")
+            url = base + "/" + url.lstrip("/") if url else base
+        if params:
+            query = urlencode(params, doseq=True) if not isinstance(params, str) else params
+            url += ("&" if "?" in url else "?") + query
+        return url
+
+    def _send(self, url, body=None):
+        from urllib.request import Request, urlopen
+        if not url.lower().startswith(("http://", "https://")):
+            return ""
+        headers = {"User-Agent": "Kelo/2.0"}
+        if body is not None:
+            headers["Content-Type"] = "application/x-www-form-urlencoded"
+        try:
+            with urlopen(Request(url, data=body, headers=headers), timeout=self.timeout) as resp:
+                raw = resp.read()
+                charset = resp.headers.get_content_charset() or "utf-8"
+            return raw.decode(charset, "replace")
+        except Exception:
+            return ""
+
+    def get(self, url="", params=None):
+        return self._send(self._url(url, params))
+
+    def post(self, url="", data=None):
+        from urllib.parse import urlencode
+        if data is None:
+            body = b""
+        elif isinstance(data, bytes):
+            body = data
+        elif isinstance(data, str):
+            body = data.encode("utf-8")
+        else:
+            body = urlencode(data, doseq=True).encode("utf-8")
+        return self._send(self._url(url), body)
+
+    def json(self, url="", params=None):
+        text = self.get(url, params)
+        try:
+            return json.loads(text)
+        except Exception:
+            return None
+
+
+# ---------------- 运行时创建控件（流式排版） ----------------
+def set_ai_area(x, y, w, h):
+    """声明运行时创建控件可以用的区域，并把排版游标放回左上角。"""
+    global _AI_AREA, _AI_CURSOR
+    _AI_AREA = (int(_num(x)), int(_num(y)), max(1, int(_num(w))), max(1, int(_num(h))))
+    _AI_CURSOR = [_AI_AREA[0] + 12, _AI_AREA[1] + 12, 0]
+
+
+def _ai_area():
+    if _AI_AREA is not None:
+        return _AI_AREA
+    width, height = 780, 520
+    win = _root()
+    try:
+        win.update_idletasks()
+        if win.winfo_width() > 1 and win.winfo_height() > 1:
+            width, height = win.winfo_width(), win.winfo_height()
+    except Exception:
+        pass
+    return (12, height // 2, width - 24, int(height * 0.45))
+
+
+def suggest_position(kind="Chart", w=None, h=None):
+    """下一个运行时控件的位置和大小 {"x", "y", "w", "h"}（放得下就接在右边，否则换行）。"""
+    global _AI_CURSOR
+    ax, ay, aw, ah = _ai_area()
+    if _AI_CURSOR is None:
+        _AI_CURSOR = [ax + 12, ay + 12, 0]
+    dw, dh = _AI_KIND_SIZE.get(kind, (240, 120))
+    width = int(_num(w)) if w else dw
+    height = int(_num(h)) if h else dh
+    width = max(60, min(width, max(60, aw - 24)))
+    height = max(24, min(height, max(24, ah - 24)))
+    cx, cy, row = _AI_CURSOR
+    if cx + width > ax + aw and cx > ax + 12:
+        cx, cy, row = ax + 12, cy + row + 12, 0
+    if cy + height > ay + ah:
+        cx, cy, row = ax + 8, ay + 8, 0
+    _AI_CURSOR = [cx + width + 12, cy, max(row, height)]
+    return {"x": cx, "y": cy, "w": width, "h": height}
+
+
+_AI_KINDS = {"button": "Button", "entry": "Entry", "text": "Text", "labelframe": "LabelFrame",
+             "frame": "Frame", "canvas": "Canvas", "listbox": "ListBox", "combobox": "ComboBox",
+             "progress": "Progress", "progressbar": "Progress", "label": "Label"}
+
+
+def _ai_parent(uiName):
+    if uiName:
+        host = _g(uiName)
+        if host is not None:
+            return host
+    for w in _widgets.values():
+        if isinstance(w, tk.Frame) and getattr(w, "master", None) is not None and _alive(w):
+            return w
+    return _root()
+
+
+def _ai_place(widget, kind, x, y, w, h):
+    if x is None or y is None:
+        pos = suggest_position(kind, w, h)
+        x, y, w, h = pos["x"], pos["y"], pos["w"], pos["h"]
+    dw, dh = _AI_KIND_SIZE.get(kind, (240, 120))
+    opts = {}
+    _place_pair(opts, "x", "relx", x)
+    _place_pair(opts, "y", "rely", y)
+    _place_pair(opts, "width", "relwidth", w if w else dw, 1)
+    _place_pair(opts, "height", "relheight", h if h else dh, 1)
+    widget.place(**opts)
+
+
+def CreateElementType(uiName, elementName, elementType, x=None, y=None, w=None, h=None, **kwargs):
+    """运行时创建控件并登记；不给位置时自动排版。"""
+    kind = _AI_KINDS.get(_str(elementType).replace("_", "").lower(), "Label")
+    parent = _ai_parent(uiName)
+    if parent is None:
+        return None
+    bg = kwargs.get("bg", kwargs.get("BGColor", "#ffffff"))
+    fg = kwargs.get("fg", kwargs.get("FGColor", "#16202f"))
+    text = _str(kwargs.get("text", kwargs.get("textValue", "")))
+    if kind == "Button":
+        widget = tk.Button(parent, text=text, bg=bg, fg=fg)
+    elif kind == "Entry":
+        widget = tk.Entry(parent)
+        if text:
+            widget.insert(0, text)
+    elif kind == "Text":
+        widget = tk.Text(parent, wrap="word")
+        if text:
+            widget.insert("1.0", text)
+    elif kind == "LabelFrame":
+        widget = tk.LabelFrame(parent, text=text, bg=bg, fg=fg)
+    elif kind == "Frame":
+        widget = tk.Frame(parent, bg=bg)
+    elif kind == "Canvas":
+        widget = tk.Canvas(parent, bg=bg, highlightthickness=0)
+    elif kind == "ListBox":
+        widget = tk.Listbox(parent, bg=bg)
+    elif kind == "ComboBox":
+        widget = ttk.Combobox(parent)
+    elif kind == "Progress":
+        widget = ttk.Progressbar(parent, maximum=100, value=0)
+    else:
+        widget = tk.Label(parent, text=text, bg=bg, fg=fg)
+    _ai_place(widget, kind, x, y, w, h)
+    return register(elementName, widget)
+
+
+def CreateLabel(uiName=None, elementName="LabelAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建标签。"""
+    return CreateElementType(uiName, elementName, "Label", x, y, w, h, **kw)
+
+
+def CreateButton(uiName=None, elementName="ButtonAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建按钮。"""
+    return CreateElementType(uiName, elementName, "Button", x, y, w, h, **kw)
+
+
+def CreateEntry(uiName=None, elementName="EntryAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建输入框。"""
+    return CreateElementType(uiName, elementName, "Entry", x, y, w, h, **kw)
+
+
+def CreateText(uiName=None, elementName="TextAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建多行文本。"""
+    return CreateElementType(uiName, elementName, "Text", x, y, w, h, **kw)
+
+
+def CreateListBox(uiName=None, elementName="ListAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建列表框。"""
+    return CreateElementType(uiName, elementName, "ListBox", x, y, w, h, **kw)
+
+
+def CreateComboBox(uiName=None, elementName="ComboAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建下拉框。"""
+    return CreateElementType(uiName, elementName, "ComboBox", x, y, w, h, **kw)
+
+
+def CreateFrame(uiName=None, elementName="FrameAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建容器。"""
+    return CreateElementType(uiName, elementName, "Frame", x, y, w, h, **kw)
+
+
+def CreateLabelFrame(uiName=None, elementName="GroupAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建分组框。"""
+    return CreateElementType(uiName, elementName, "LabelFrame", x, y, w, h, **kw)
+
+
+def CreateCanvas(uiName=None, elementName="CanvasAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建画布。"""
+    return CreateElementType(uiName, elementName, "Canvas", x, y, w, h, **kw)
+
+
+def CreateProgress(uiName=None, elementName="ProgressAI", x=None, y=None, w=None, h=None, **kw):
+    """运行时创建进度条。"""
+    return CreateElementType(uiName, elementName, "Progress", x, y, w, h, **kw)
+
+
+def CreateChart(elementName="ChartAI", kind="Bar", x=None, y=None, w=None, h=None, title="", xlabel="",
+                ylabel="", uiName=None):
+    """运行时创建图表。"""
+    parent = _ai_parent(uiName)
+    if parent is None:
+        return None
+    chart = create_chart(parent, kind, title, xlabel, ylabel)
+    _ai_place(chart, "Chart", x, y, w, h)
+    return register(elementName, chart)
+
+
+def _split_list(value):
+    if value is None:
+        return []
+    if isinstance(value, (list, tuple)):
+        return [_str(v) for v in value]
+    return [p.strip() for p in re.split(r"[,，]", _str(value)) if p.strip()]
+
+
+def CreateTable(elementName="TableAI", columns=None, x=None, y=None, w=None, h=None, uiName=None):
+    """运行时创建表格（只显示表头的 Treeview）。"""
+    parent = _ai_parent(uiName)
+    if parent is None:
+        return None
+    cols = _split_list(columns) or ["列1", "列2"]
+    if x is None or y is None:
+        pos = suggest_position("Table", w, h)
+        x, y, w, h = pos["x"], pos["y"], pos["w"], pos["h"]
+    width = int(_num(w)) if w and not isinstance(w, float) else _AI_KIND_SIZE["Table"][0]
+    tree = ttk.Treeview(parent, columns=cols, show="headings")
+    for col in cols:
+        tree.heading(col, text=col)
+        tree.column(col, width=max(60, width // len(cols) - 4), anchor="w")
+    _ai_place(tree, "Table", x, y, w, h)
+    return register(elementName, tree)
+
+
+def CreateListView(elementName="ListAI", columns=None, x=None, y=None, w=None, h=None, uiName=None):
+    """运行时创建列表视图（同 CreateTable）。"""
+    return CreateTable(elementName, columns, x, y, w, h, uiName)
+
+
+# 老工程里的这些调用照常接受，不做事
+def SetJSONDataBinder(*args, **kwargs):
+    """保留的空函数。"""
+    return None
+
+
+def BindJsonDataToUI(*args, **kwargs):
+    """保留的空函数。"""
+    return None
+
+
+def RemoveJsonDataBinder(*args, **kwargs):
+    """保留的空函数。"""
+    return None
+
+
+def SetElementScrollbar(*args, **kwargs):
+    """保留的空函数。"""
+    return None
+
+
+def SetControlAcceptDrop(*args, **kwargs):
+    """保留的空函数。"""
+    return None
+
+
+def SetToolBar(*args, **kwargs):
+    """保留的空函数。"""
+    return None
+
+
+# ---------------- 透明控件 ----------------
+_see_through = []           # 所有透明复选 / 单选框，转发点击用
+
+
+def _dark(color):
+    m = re.fullmatch(r"#([0-9a-fA-F]{2})([0-9a-fA-F]{2})([0-9a-fA-F]{2})", _str(color).strip())
+    if not m:
+        return True
+    r, g, b = (int(v, 16) for v in m.groups())
+    return (299 * r + 587 * g + 114 * b) / 1000.0 < 128
+
+
+class _SeeThrough(tk.Canvas):
+    """自己画文字的画布。Windows 上把键色设成透明（分层窗口）；
+    其它系统没有这种窗口，就用父容器的底色当背景。"""
+
+    _OWN = ("text", "fg", "foreground", "font", "anchor", "wraplength")
+
+    def __init__(self, master, text="", fg="#222222", font=None, **kw):
+        for key in ("bg", "background"):
+            kw.pop(key, None)
+        self._text = _str(text)
+        self._fg = _str(fg) or "#222222"
+        self._font = font or (_FONT_UI, 11)
+        self._anchor = "w"
+        self._wrap = 0
+        kw.setdefault("highlightthickness", 0)
+        if "bd" not in kw and "borderwidth" not in kw:
+            kw["bd"] = 0
+        tk.Canvas.__init__(self, master, bg=self._choose_key(master), **kw)
+        self.bind("<Configure>", lambda e: self._paint(), add="+")
+        if _IS_WIN:
+            self.after_idle(self._layer)
+
+    def _choose_key(self, master=None):
+        if not _IS_WIN:
+            try:
+                return str((master or self.master).cget("bg"))
+            except Exception:
+                pass
+        return "#ffffff" if _dark(self._fg) else "#000000"
+
+    def _layer(self):
+        try:
+            import ctypes
+            user32 = ctypes.windll.user32
+            hwnd = self.winfo_id()
+            user32.SetWindowLongW(hwnd, -20, user32.GetWindowLongW(hwnd, -20) | 0x80000)
+            r, g, b = (v >> 8 for v in self.winfo_rgb(tk.Canvas.cget(self, "bg")))
+            user32.SetLayeredWindowAttributes(hwnd, r | (g << 8) | (b << 16), 0, 1)
+        except Exception:
+            pass
+
+    def _take(self, kw):
+        if "text" in kw:
+            self._text = _str(kw.pop("text"))
+        for key in ("fg", "foreground"):
+            if key in kw:
+                self._fg = _str(kw.pop(key)) or self._fg
+                tk.Canvas.configure(self, bg=self._choose_key())
+                if _IS_WIN:
+                    self._layer()
+        if "font" in kw:
+            self._font = kw.pop("font") or self._font
+        if "anchor" in kw:
+            self._anchor = _str(kw.pop("anchor"))
+        if "wraplength" in kw:
+            self._wrap = int(_num(kw.pop("wraplength")))
+
+    def configure(self, cnf=None, **kw):
+        if isinstance(cnf, dict):
+            kw.update(cnf)
+        elif isinstance(cnf, str):
+            return tk.Canvas.configure(self, cnf)
+        if not kw:
+            return tk.Canvas.configure(self)
+        kw.pop("bg", None)
+        kw.pop("background", None)
+        self._take(kw)
+        if kw:
+            tk.Canvas.configure(self, **kw)
+        self._paint()
+
+    config = configure
+
+    def cget(self, key):
+        if key == "text":
+            return self._text
+        if key in ("fg", "foreground"):
+            return self._fg
+        if key == "font":
+            return self._font
+        if key in ("bg", "background"):
+            return tk.Canvas.cget(self, "bg")
+        return tk.Canvas.cget(self, key)
+
+    __getitem__ = cget
+
+    def __setitem__(self, key, value):
+        self.configure(**{key: value})
+
+    def _size(self):
+        w, h = self.winfo_width(), self.winfo_height()
+        if w <= 1 or h <= 1:
+            w = int(_num(tk.Canvas.cget(self, "width"), 1))
+            h = int(_num(tk.Canvas.cget(self, "height"), 1))
+        return w, h
+
+    def _paint(self):
+        pass
+
+
+class KeloTransparentLabel(_SeeThrough):
+    """透明标签：只画文字。"""
+
+    def __init__(self, master, text="", fg="#222222", font=None, anchor="w", wraplength=0, **kw):
+        _SeeThrough.__init__(self, master, text, fg, font, **kw)
+        self._anchor = _str(anchor) or "w"
+        self._wrap = int(_num(wraplength))
+        self._paint()
+
+    def _paint(self):
+        if not _alive(self):
+            return
+        self.delete("all")
+        w, h = self._size()
+        if self._anchor == "center":
+            x, anchor, justify = w / 2.0, "center", "center"
+        elif self._anchor in ("e", "right"):
+            x, anchor, justify = w - 2, "e", "right"
+        else:
+            x, anchor, justify = 2, "w", "left"
+        self.create_text(x, h / 2.0, text=self._text, fill=self._fg, font=self._font, anchor=anchor,
+                         justify=justify, width=max(0, self._wrap))
+
+
+class _SeeThroughToggle(_SeeThrough):
+    def __init__(self, master, text="", fg="#222222", font=None, variable=None, value="", **kw):
+        self._command = kw.pop("command", None)
+        self._selectcolor = kw.pop("selectcolor", "#ffffff")
+        _SeeThrough.__init__(self, master, text, fg, font, **kw)
+        self._value = value
+        self._var = variable if variable is not None else self._new_var()
+        self._trace = None
+        try:
+            self._trace = self._var.trace_add("write", lambda *a: self._paint())
+        except Exception:
+            pass
+        self.bind("<Button-1>", self._click, add="+")
+        self.bind("<Destroy>", self._gone, add="+")
+        _see_through.append(self)
+        _forward_clicks(self)
+        self._paint()
+
+    def _gone(self, _e=None):
+        if self._trace is not None:
+            try:
+                self._var.trace_remove("write", self._trace)
+            except Exception:
+                pass
+            self._trace = None
+        if self in _see_through:
+            _see_through.remove(self)
+
+    def cget(self, key):
+        if key == "variable":
+            return self._var
+        if key == "value":
+            return self._value
+        if key == "selectcolor":
+            return self._selectcolor
+        return _SeeThrough.cget(self, key)
+
+    __getitem__ = cget
+
+    def _take(self, kw):
+        if "variable" in kw:
+            self._gone()
+            self._var = kw.pop("variable")
+            try:
+                self._trace = self._var.trace_add("write", lambda *a: self._paint())
+            except Exception:
+                pass
+            _see_through.append(self)
+        if "value" in kw:
+            self._value = kw.pop("value")
+        if "selectcolor" in kw:
+            self._selectcolor = kw.pop("selectcolor")
+        if "command" in kw:
+            self._command = kw.pop("command")
+        _SeeThrough._take(self, kw)
+
+    def _click(self, _e=None):
+        self.invoke()
+
+    def invoke(self):
+        self._toggle()
+        if self._command is not None:
+            return self._command()
+        return None
+
+    def _paint(self):
+        if not _alive(self):
+            return
+        self.delete("all")
+        w, h = self._size()
+        top = (h - 13) / 2.0
+        self._mark(2, top, self._selected())
+        self.create_text(21, h / 2.0, text=self._text, fill=self._fg, font=self._font, anchor="w")
+
+
+class KeloTransparentCheck(_SeeThroughToggle):
+    """透明复选框。"""
+
+    def _new_var(self):
+        return tk.BooleanVar(master=self, value=False)
+
+    def _selected(self):
+        try:
+            return _truthy(self._var.get())
+        except Exception:
+            return False
+
+    def _toggle(self):
+        self._var.set(not self._selected())
+
+    def select(self):
+        self._var.set(True)
+
+    def deselect(self):
+        self._var.set(False)
+
+    def _mark(self, x, y, on):
+        self.create_rectangle(x, y, x + 13, y + 13, outline=self._fg, fill=self._selectcolor)
+        if on:
+            self.create_line(x + 3, y + 7, x + 5.5, y + 10, x + 10, y + 3, fill=self._fg, width=2)
+
+
+class KeloTransparentRadio(_SeeThroughToggle):
+    """透明单选框。"""
+
+    def _new_var(self):
+        return tk.StringVar(master=self, value="")
+
+    def _selected(self):
+        try:
+            return _str(self._var.get()) == _str(self._value)
+        except Exception:
+            return False
+
+    def _toggle(self):
+        self._var.set(self._value)
+
+    def select(self):
+        self._var.set(self._value)
+
+    def deselect(self):
+        if self._selected():
+            self._var.set("")
+
+    def _mark(self, x, y, on):
+        self.create_oval(x, y, x + 13, y + 13, outline=self._fg, fill=self._selectcolor)
+        if on:
+            self.create_oval(x + 4, y + 4, x + 9, y + 9, outline=self._fg, fill=self._fg)
+
+
+def _forward_clicks(toggle):
+    """每个顶层窗口绑一次：点到透明框的键色（点击穿透到了下面的控件）时，把点击转给它。"""
+    try:
+        top = toggle.winfo_toplevel()
+    except Exception:
+        return
+    if getattr(top, "_kelo_see_through_bound", False):
+        return
+    top._kelo_see_through_bound = True
+    top.bind("<Button-1>", _forward_click, add="+")
+
+
+def _drawn_below(under, toggle):
+    chain = []
+    w = toggle
+    while w is not None:
+        chain.append(w)
+        w = getattr(w, "master", None)
+    if any(under is c for c in chain):
+        return True
+    u = under
+    while u is not None:
+        parent = getattr(u, "master", None)
+        for c in chain:
+            if parent is not None and c.master is parent and c is not u:
+                kids = parent.winfo_children()
+                if u in kids and c in kids:
+                    return kids.index(u) < kids.index(c)
+        u = parent
+    return False
+
+
+def _forward_click(event):
+    x, y = event.x_root, event.y_root
+    try:
+        under = event.widget.winfo_containing(x, y)
+    except Exception:
+        return
+    if under is None:
+        return
+    for toggle in reversed(list(_see_through)):
+        try:
+            if not toggle.winfo_ismapped() or under is toggle:
+                continue
+            tx, ty = toggle.winfo_rootx(), toggle.winfo_rooty()
+            inside = tx <= x < tx + toggle.winfo_width() and ty <= y < ty + toggle.winfo_height()
+            if inside and _drawn_below(under, toggle):
+                toggle.event_generate("<Button-1>", x=x - tx, y=y - ty)
+                return
+        except Exception:
+            continue
+
+
+# ---------------- 开关图片 ----------------
+_switch_cache = {}
+
+
+def _switch_img(color, on):
+    """30×16 的开关图：胶囊底色 + 白色圆钮（开在右、关在左）。"""
+    key = (_str(color), bool(on))
+    img = _switch_cache.get(key)
+    if img is not None:
+        return img
+    img = tk.PhotoImage(master=_root(), width=30, height=16)
+    knob_x = 21 if on else 9
+    for y in range(16):
+        runs, current, start = [], None, 0
+        for x in range(31):
+            colour = None
+            if x < 30:
+                px, py = x + 0.5, y + 0.5
+                cx = min(max(px, 8), 22)
+                d = math.hypot(px - cx, py - 8)
+                if math.hypot(px - knob_x, py - 8) <= 5:
+                    colour = "#ffffff"
+                elif d <= 7:
+                    colour = _str(color) or "#cfd8e6"
+                elif d <= 8:
+                    colour = "#8c98aa"
+            if colour != current:
+                if current is not None:
+                    runs.append((current, start, x))
+                current, start = colour, x
+        for colour, x0, x1 in runs:
+            img.put(colour, to=(x0, y, x1, y + 1))
+    _switch_cache[key] = img
+    return img
+
+
+def _keep_switch_images(name, off, on):
+    """把开关的两张图记在控件名下，防止被回收。"""
+    _images[_str(name)] = (off, on)
+
+
+# ---------------- 中文关键字参数 ----------------
+_KW_ALIASES = {
+    "界面名称": "uiName", "目标界面": "targetUIName", "控件名称": "elementName", "控件": "widget",
+    "父节点": "parentItem", "子节点列表": "children", "文字内容": "text", "字符串文本": "textValue",
+    "列表项文字": "itemText", "分页标题": "pageText", "一行里的各列内容": "rowTextList", "内容": "content",
+    "标题": "title", "提示文字": "prompt", "值": "value", "各列的值": "values", "数据值": "datavalue",
+    "数据名称": "dataName", "数据类型": "datatype", "数据字典": "dict", "颜色": "color", "字号": "fontSize",
+    "字体": "fontFamily", "字形粗细": "fontWeight", "是否斜体": "italic", "是否加粗": "bold", "大小": "size",
+    "透明度": "alpha", "鼠标指针": "cursor", "图片路径": "imagePath", "图标文件": "icon", "展开或收起": "flag",
+    "菜单标识": "key", "按钮标识": "key", "上级菜单": "parent", "哪一项": "target", "图标路径": "iconPath",
+    "是否显示": "visible", "是否启用": "enabled", "是否勾选": "checked", "x坐标": "x", "y坐标": "y",
+    "宽度": "w", "高度": "h", "序号": "index", "行号": "row", "列号": "col", "分页序号": "pageIndex",
+    "文件路径": "path", "源文件路径": "src", "目标文件路径": "dst", "相对路径": "rel", "扩展名": "ext",
+    "文件类型": "filetypes", "编码": "encoding", "类型": "type", "秒数": "seconds", "开始值": "start",
+    "结束值": "end", "参数a": "a", "参数b": "b", "进度值": "value", "单元格内容": "value", "第几项": "index",
+    "第几页": "index", "起始值": "begin", "图片文件": "file", "默认扩展名": "defaultextension",
+    "是否展开": "opened", "窗口": "window", "窗体名称": "form_name", "时间格式": "fmt", "是否追加": "append",
+    "默认值": "default", "上级节点": "parent", "容器控件": "parent", "间隔毫秒": "delay",
+}
+
+
+def _kelo_wrap(fn):
+    """让函数接受中文参数名：先按别名表翻译，仍不认识的依次补到还没给值的位置参数上。"""
+    try:
+        params = list(inspect.signature(fn).parameters.values())
+    except (TypeError, ValueError):
+        return fn
+    known = set(p.name for p in params if p.kind in (p.POSITIONAL_OR_KEYWORD, p.KEYWORD_ONLY))
+    slots = [p.name for p in params if p.kind == p.POSITIONAL_OR_KEYWORD]
+    open_kw = any(p.kind == p.VAR_KEYWORD for p in params)
+
+    @functools.wraps(fn)
+    def _kelo_call(*args, **kwargs):
+        if not kwargs:
+            return fn(*args)
+        given, unknown = {}, []
+        for key, value in kwargs.items():
+            name = key if key in known else _KW_ALIASES.get(key, key)
+            if name in known and name not in given:
+                given[name] = value
+            else:
+                unknown.append((name, value))
+        free = [s for s in slots[len(args):] if s not in given]
+        for name, value in unknown:
+            if open_kw or not free:
+                given[name] = value
+            else:
+                given[free.pop(0)] = value
+        return fn(*args, **given)
+
+    return _kelo_call
+
+
+def _kelo_wrap_module():
+    namespace = globals()
+    for name, obj in list(namespace.items()):
+        if not name.startswith("_") and inspect.isfunction(obj) and obj.__module__ == __name__:
+            namespace[name] = _kelo_wrap(obj)
+
+
+_kelo_wrap_module()
+
+
+# ---------------- 功能组件（kelo_modules.py，有才导入） ----------------
+_COMPONENTS = ("Serial", "Bluetooth", "Socket", "Mqtt", "Smtp", "Ssh", "Usb", "Wmi", "Win32", "Printer",
+               "WebView", "Selenium", "Camera", "VideoPlayer", "AudioPlayer", "AudioCapture", "RecordScript",
+               "ObjectRecognizer", "Dht", "AiChat", "AiImage", "AiTts", "AiWork", "AiAgent", "FileReader",
+               "DataTable")
+try:
+    import kelo_modules as _kelo_modules
+    _kelo_modules._bind(sys.modules[__name__])
+    for _name in _COMPONENTS:
+        if hasattr(_kelo_modules, _name):
+            globals()[_name] = getattr(_kelo_modules, _name)
+except Exception:
+    pass
