@@ -1,0 +1,57 @@
+#pragma once
+
+// The small file-system interface through which core reads and writes projects. Paths are UTF-8
+// strings with "/" separators (the backend also accepts "\"). The backend implements it over the
+// disk (files::DiskFs); tests use MemoryFs.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kelo/common/result.hpp"
+
+namespace kelo {
+
+//! One direct entry of a folder.
+struct FsEntry {
+  std::string name;
+  bool is_dir = false;
+  uint64_t size = 0;  //!< bytes; 0 for folders
+};
+
+//! One file of a project write: a path below the project folder ("/" or "\" separators) and
+//! its content.
+struct OutFile {
+  std::string rel;
+  std::string content;
+};
+
+class Fs {
+ public:
+  virtual ~Fs() = default;
+
+  //! True when a file or folder exists there.
+  virtual bool Exists(std::string_view path) = 0;
+  virtual bool IsDir(std::string_view path) = 0;
+  //! The whole file as bytes.
+  virtual Result<std::string> ReadFile(std::string_view path) = 0;
+  //! Creates the parent folders, then replaces the file through a temporary file and a rename.
+  virtual Result<void> WriteFile(std::string_view path, std::string_view content) = 0;
+  //! Writes a whole project in one call: creates `base`, then writes each file in order below
+  //! it. A `rel` that leaves the folder stops with "非法路径: {rel}" (as received); a failed
+  //! write stops with "{rel}: {message}" ("/" form). Files before the failure stay written.
+  virtual Result<void> WriteProject(std::string_view base, std::span<const OutFile> files) = 0;
+  //! Creates the folder and its missing parents; an existing folder is fine.
+  virtual Result<void> MakeDirs(std::string_view path) = 0;
+  //! Removes a file, or a folder with everything in it; a missing path is fine.
+  virtual Result<void> Remove(std::string_view path) = 0;
+  //! The direct entries of a folder, in no particular order.
+  virtual Result<std::vector<FsEntry>> List(std::string_view path) = 0;
+};
+
+//! `base` + "/" + `rel` (no doubled separator; an empty side gives the other).
+std::string JoinPath(std::string_view base, std::string_view rel);
+
+}  // namespace kelo
