@@ -3,6 +3,7 @@
 #include "kelo/backups/commands.hpp"
 #include "kelo/host/command.hpp"
 #include "kelo/host/host_commands.hpp"
+#include "kelo/python/commands.hpp"
 #include "kelo/runner/commands.hpp"
 #include "kelo/settings/commands.hpp"
 
@@ -47,6 +48,27 @@ const std::vector<Command>& Table() {
       {"debug_command", {{"cmd", String}}, kInline, &runner::DebugCommandCommand},
       {"stop_project", {}, kInline, &runner::StopProjectCommand},
       // -- python
+      {"detect_pythons", {{"preferred", String}, {"roots", StringArray}}, kBackground,
+       &python::DetectPythonsCommand},
+      {"create_venv", {{"basePython", String}, {"parent", String}, {"name", String}}, kInline,
+       &python::CreateVenvCommand},
+      {"pip_install",
+       {{"python", String}, {"pkg", String}, {"dir", String}, {"extraArgs", StringArray, true}},
+       kInline, &python::PipInstallCommand},
+      {"pip_retry_plan", {{"pkg", String}, {"log", String}}, kInline,
+       &python::PipRetryPlanCommand},
+      {"has_python_module", {{"python", String}, {"module", String}}, kBackground,
+       &python::HasPythonModuleCommand},
+      {"has_pyinstaller", {{"python", String}}, kBackground, &python::HasPyInstallerCommand},
+      {"download_python_installer", {{"version", String}}, kBackground,
+       &python::DownloadPythonInstallerCommand},
+      {"install_python_installer", {{"path", String}}, kBackground,
+       &python::InstallPythonInstallerCommand},
+      {"download_rustup_installer", {}, kBackground, &python::DownloadRustupInstallerCommand},
+      {"install_rustup_installer", {{"path", String}}, kBackground,
+       &python::InstallRustupInstallerCommand},
+      {"ai_check", {{"python", String}, {"dir", String}, {"script", String}}, kInline,
+       &python::AiCheckCommand},
       // -- dbtool
       // -- net
       // -- project (probe, store commands)

@@ -5,4 +5,6 @@ export type { Transport } from './transport';
 export * from './settings';
 export * from './window';
 export * from './run_events';
+export * from './runner';
+export * from './python';
 export * from './backups';

@@ -70,7 +70,8 @@ Result<Captured> RunCapture(const SpawnOptions& options, std::string_view input,
                             std::chrono::milliseconds timeout);
 
 //! The file that a bare program name (`python3`) starts, searched on PATH as the system's own
-//! lookup does; nullopt when none is found.
-std::optional<std::filesystem::path> FindProgram(std::string_view name);
+//! lookup does; nullopt when none is found. `search_path` replaces the host's PATH when given.
+std::optional<std::filesystem::path> FindProgram(
+    std::string_view name, const std::optional<std::string>& search_path = std::nullopt);
 
 }  // namespace kelo::platform

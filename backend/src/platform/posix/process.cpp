@@ -425,15 +425,18 @@ Result<Captured> RunCapture(const SpawnOptions& options, std::string_view input,
   return captured;
 }
 
-std::optional<std::filesystem::path> FindProgram(std::string_view name) {
+std::optional<std::filesystem::path> FindProgram(std::string_view name,
+                                                const std::optional<std::string>& search_path) {
   if (name.empty()) return std::nullopt;
   if (name.find('/') != std::string_view::npos) {
     std::filesystem::path path(name);
     if (::access(path.c_str(), X_OK) == 0) return path;
     return std::nullopt;
   }
-  const char* path_var = std::getenv("PATH");
-  std::string_view dirs = path_var ? path_var : "/usr/local/bin:/usr/bin:/bin";
+  const char* host_path = std::getenv("PATH");
+  std::string_view dirs = search_path ? std::string_view(*search_path)
+                          : host_path ? std::string_view(host_path)
+                                      : std::string_view("/usr/local/bin:/usr/bin:/bin");
   while (true) {
     auto colon = dirs.find(':');
     std::string_view dir = dirs.substr(0, colon);
