@@ -1,0 +1,118 @@
+// `check`: names, parents, handler names, the entry form, and words in the user's code that name
+// widgets the project does not have.
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "handlers.hpp"
+#include "kelo/catalog/catalog.hpp"
+
+namespace kelo::commands::handlers {
+namespace {
+
+std::string Str(const Json& object, std::string_view key) {
+  if (!object.is_object()) return "";
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Json Finding(std::string code, std::string message) {
+  return Json{{"code", std::move(code)}, {"message", std::move(message)}};
+}
+
+// True when `name` is `prefix` followed by one or more digits.
+bool DefaultStyle(const std::string& name, const std::string& prefix) {
+  if (prefix.empty() || name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Outcome Check(Invocation& inv) {
+  auto opened = inv.Store();
+  if (!opened) return opened.failure();
+  project::ProjectStore& store = inv.store();
+  const catalog::Catalog& cat = catalog::Catalog::Builtin();
+  Json errors = Json::array();
+  Json warnings = Json::array();
+  const Json& forms = store.project().forms();
+
+  std::map<std::string, std::string> seen;        // exact name → form
+  std::map<std::string, std::string> seen_lower;  // lower-cased name → first spelling
+  std::set<std::string> widget_names, form_names;
+  for (const Json& form : forms) {
+    const std::string form_name = Str(form, "name");
+    form_names.insert(form_name);
+    std::set<std::string> ids;
+    for (const Json& w : form["widgets"]) ids.insert(Str(w, "id"));
+    for (const Json& w : form["widgets"]) {
+      const std::string name = Str(w, "name");
+      widget_names.insert(name);
+      if (seen.count(name)) {
+        errors.push_back(Finding("DUP_NAME", "控件名重复：" + name + "（" + form_name + "）"));
+      } else if (seen_lower.count(Lower(name))) {
+        warnings.push_back(Finding("CASE_DUP", "控件名只差大小写：" + seen_lower[Lower(name)] + " / " + name));
+      }
+      seen.emplace(name, form_name);
+      seen_lower.emplace(Lower(name), name);
+      if (const catalog::WidgetType* type = cat.Find(Str(w, "type")); type && !DefaultStyle(name, type->prefix)) {
+        warnings.push_back(Finding("NAME_STYLE", name + " 不符合默认命名（" + type->prefix + " + 序号）"));
+      }
+      if (w.contains("parentId") && w["parentId"].is_string() && !ids.count(w["parentId"].get<std::string>())) {
+        errors.push_back(Finding("BAD_PARENT", name + " 的父控件不存在"));
+      }
+      if (w.contains("events") && w["events"].is_object()) {
+        for (const auto& [key, fn] : w["events"].items()) {
+          const std::string handler = fn.is_string() ? fn.get<std::string>() : "";
+          if (!handler.empty() && !IsHandlerName(handler)) {
+            errors.push_back(Finding("BAD_FN", name + "." + key + " 的函数名不合法：" + handler));
+          }
+        }
+      }
+    }
+  }
+  if (!forms.empty() && !store.project().FindForm(Str(store.project().json(), "entryFormId"))) {
+    errors.push_back(Finding("BAD_ENTRY", "启动窗体不是现有窗体之一"));
+  }
+
+  std::set<std::string> prefixes{"Form"};
+  for (const catalog::WidgetType& type : cat.Types()) prefixes.insert(type.prefix);
+  // Drama and web-service projects have generators of their own; their code is not scanned here.
+  const bool scan = store.Runtime() != "avg" && store.Runtime() != "fastapi";
+  auto generated = scan ? store.Generate() : Result<std::vector<project::ProjectStore::OutputFile>>(
+                                                 std::vector<project::ProjectStore::OutputFile>{});
+  if (!generated) {
+    errors.push_back(Finding("GEN_FAILED", "生成代码失败：" + generated.error()));
+  } else {
+    static const std::regex kQuotedWord(R"(["']([A-Z][A-Za-z]*_?[0-9]+)["'])");
+    for (const project::ProjectStore::OutputFile& file : *generated) {
+      if (file.readonly || !file.rel.ends_with(".py")) continue;
+      std::set<std::string> reported;
+      for (std::sregex_iterator it(file.content.begin(), file.content.end(), kQuotedWord), end; it != end; ++it) {
+        const std::string word = (*it)[1].str();
+        if (widget_names.count(word) || form_names.count(word) || reported.count(word)) continue;
+        std::string letters = word.substr(0, word.find_first_of("0123456789"));
+        if (!letters.empty() && letters.back() == '_') letters.pop_back();
+        if (!prefixes.count(letters)) continue;
+        reported.insert(word);
+        warnings.push_back(Finding("REF_MISSING", file.rel + " 引用了不存在的 " + word));
+      }
+    }
+  }
+  if (store.Runtime() == "avg") {
+    warnings.push_back(Finding("AVG_CHECK", "短剧工程的剧情检查还没有接入，这里只检查了通用部分"));
+  }
+  return Json{{"ok", errors.empty()}, {"errors", std::move(errors)}, {"warnings", std::move(warnings)}};
+}
+
+}  // namespace kelo::commands::handlers
