@@ -1,6 +1,7 @@
 // The one table of host commands: it drives dispatch, argument checks and the list that the UI's
 // API module is checked against. Each command family adds its rows in its own section.
 #include "kelo/backups/commands.hpp"
+#include "kelo/files/commands.hpp"
 #include "kelo/host/command.hpp"
 #include "kelo/host/host_commands.hpp"
 #include "kelo/python/commands.hpp"
@@ -28,6 +29,29 @@ const std::vector<Command>& Table() {
       {"window_set_title", {{"title", String}}, kInline, &WindowSetTitleCommand},
       {"window_monitor", {}, kInline, &WindowMonitorCommand},
       // -- files
+      {"pick_directory", {{"title", String}}, kBackground, &files::PickDirectoryCommand},
+      {"pick_files", {{"title", String}, {"filters", Array, true}, {"multiple", Bool, true}}, kBackground,
+       &files::PickFilesCommand},
+      {"path_exists", {{"path", String}}, kInline, &files::PathExistsCommand},
+      {"project_file_exists", {{"base", String}, {"rel", String}}, kInline, &files::ProjectFileExistsCommand},
+      {"make_dir", {{"path", String}}, kInline, &files::MakeDirCommand},
+      {"ensure_dir", {{"path", String}}, kInline, &files::MakeDirCommand},
+      {"read_text", {{"path", String}}, kInline, &files::ReadTextCommand},
+      {"write_text", {{"path", String}, {"content", String}}, kInline, &files::WriteTextCommand},
+      {"read_file_bytes", {{"path", String}}, kInline, &files::ReadFileBytesCommand},
+      {"write_file_bytes", {{"path", String}, {"data", Bytes}}, kInline, &files::WriteFileBytesCommand},
+      {"write_project", {{"base", String}, {"files", Array}}, kInline, &files::WriteProjectCommand},
+      {"list_dir", {{"base", String}, {"rel", String}}, kInline, &files::ListDirCommand},
+      {"remove_path", {{"path", String}}, kInline, &files::RemovePathCommand},
+      {"rename_path", {{"old", String}, {"new", String}}, kInline, &files::RenamePathCommand},
+      {"copy_project_tree", {{"src", String}, {"dst", String}}, kBackground, &files::CopyProjectTreeCommand},
+      {"import_assets", {{"dir", String}, {"files", StringArray}}, kInline, &files::ImportAssetsCommand},
+      {"import_files_to", {{"dir", String}, {"files", StringArray}}, kInline, &files::ImportFilesToCommand},
+      {"list_assets", {{"dir", String}}, kInline, &files::ListAssetsCommand},
+      {"delete_asset", {{"dir", String}, {"rel", String}}, kInline, &files::DeleteAssetCommand},
+      {"open_path", {{"path", String}}, kInline, &files::OpenPathCommand},
+      {"open_in_explorer", {{"path", String}}, kInline, &files::OpenInExplorerCommand},
+      {"open_url", {{"url", String}}, kInline, &files::OpenUrlCommand},
       // -- backups
       {"backup_project", {{"dir", String}, {"name", String}, {"keep", Int}}, kBackground,
        &backups::BackupProjectCommand},

@@ -8,3 +8,4 @@ export * from './run_events';
 export * from './runner';
 export * from './python';
 export * from './backups';
+export * from './files';
