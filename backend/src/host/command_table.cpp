@@ -1,9 +1,11 @@
 // The one table of host commands: it drives dispatch, argument checks and the list that the UI's
 // API module is checked against. Each command family adds its rows in its own section.
 #include "kelo/backups/commands.hpp"
+#include "kelo/dbtool/commands.hpp"
 #include "kelo/files/commands.hpp"
 #include "kelo/host/command.hpp"
 #include "kelo/host/host_commands.hpp"
+#include "kelo/net/commands.hpp"
 #include "kelo/python/commands.hpp"
 #include "kelo/runner/commands.hpp"
 #include "kelo/settings/commands.hpp"
@@ -94,7 +96,28 @@ const std::vector<Command>& Table() {
       {"ai_check", {{"python", String}, {"dir", String}, {"script", String}}, kInline,
        &python::AiCheckCommand},
       // -- dbtool
+      {"sqlite_exec", {{"python", String}, {"path", String}, {"sql", String}}, kInline,
+       &dbtool::SqliteExecCommand},
+      {"db_exec", {{"python", String}, {"conn", Object}, {"sql", String}}, kInline,
+       &dbtool::DbExecCommand},
+      {"db_test", {{"python", String}, {"conn", Object}}, kInline, &dbtool::DbTestCommand},
+      {"db_databases", {{"python", String}, {"conn", Object}}, kInline,
+       &dbtool::DbDatabasesCommand},
+      {"db_drivers", {{"python", String}}, kInline, &dbtool::DbDriversCommand},
+      {"db_install_drivers", {{"python", String}, {"packages", StringArray}}, kInline,
+       &dbtool::DbInstallDriversCommand},
       // -- net
+      {"http_get_text", {{"url", String}, {"timeout_ms", Int, true}, {"headers", Object, true}},
+       kBackground, &net::HttpGetTextCommand},
+      {"http_get_bytes", {{"url", String}, {"timeout_ms", Int, true}, {"headers", Object, true}},
+       kBackground, &net::HttpGetBytesCommand},
+      {"http_post_json",
+       {{"url", String}, {"body", Any}, {"timeout_ms", Int, true}, {"headers", Object, true}},
+       kBackground, &net::HttpPostJsonCommand},
+      {"http_post_form",
+       {{"url", String}, {"form", Object}, {"timeout_ms", Int, true}, {"headers", Object, true}},
+       kBackground, &net::HttpPostFormCommand},
+      {"ai_last_post_trace", {}, kInline, &net::AiLastPostTraceCommand},
       // -- project (probe, store commands)
   };
   return table;

@@ -8,4 +8,6 @@ export * from './run_events';
 export * from './runner';
 export * from './python';
 export * from './backups';
+export * from './dbtool';
+export * from './net';
 export * from './files';
