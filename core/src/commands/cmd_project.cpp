@@ -107,7 +107,11 @@ Outcome New(Invocation& inv) {
     store.SetTitle(*title);
     if (auto saved = store.Save(); !saved) return Fail("SAVE_FAILED", "保存失败：" + saved.error());
   }
-  return InfoJson(*inv.env().fs, store, false);
+  Json data = InfoJson(*inv.env().fs, store, false);
+  if (!store.creation_warning().empty()) {
+    data["warnings"] = Json::array({"工程已建好，但代码还没有生成：" + store.creation_warning()});
+  }
+  return data;
 }
 
 Outcome Info(Invocation& inv) {

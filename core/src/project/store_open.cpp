@@ -77,8 +77,17 @@ Result<std::unique_ptr<ProjectStore>> ProjectStore::BuildFromTemplate(std::strin
     if (wanted != "tk" || built.project.json().contains("runtime")) built.project.json()["runtime"] = wanted;
   }
   auto store = std::make_unique<ProjectStore>(std::move(built.project), std::string(folder), context);
-  if (auto saved = store->Save(); !saved) return Error(saved.error());
   Fs& fs = *context.fs;
+  if (auto saved = store->Save(); !saved) {
+    // The code cannot be generated yet (drama, web-service and some component projects have
+    // generators or runtime modules that come later): the project itself is still made, so that
+    // it opens and saves once the generator exists. A write failure fails here as well.
+    const OutFile project_file{std::string(kProjectFile), Serialize(store->project())};
+    if (auto written = fs.WriteProject(store->dir(), std::span<const OutFile>(&project_file, 1)); !written) {
+      return Error(saved.error());
+    }
+    store->creation_warning_ = saved.error();
+  }
   (void)fs.MakeDirs(JoinPath(store->dir(), kResourceDir));
   for (const auto& [file, text] : built.files) {
     const std::string rel = MapHandlerFile(store->project(), file);

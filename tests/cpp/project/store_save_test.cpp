@@ -1,6 +1,10 @@
 // Saving, opening and creating: what reaches the folder, what is removed and what is never
 // removed.
+#include <set>
+
+#include "kelo/catalog/catalog.hpp"
 #include "kelo/codegen/generator.hpp"
+#include "kelo/project/templates.hpp"
 #include "store_fixture.hpp"
 
 namespace kelo::project::testing {
@@ -209,6 +213,57 @@ TEST_F(SaveTest, GenerateIsAPreview) {
   ASSERT_TRUE(files);
   EXPECT_EQ(files->back().rel, "project.kelo.json");
   EXPECT_EQ(store->Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace kelo::project::testing
+
+namespace kelo::project::testing {
+namespace {
+
+// Every template builds, passes the project check's naming rules, and its handler files already
+// define every handler the forms call: saving again appends no stub to them.
+TEST_F(SaveTest, EveryTemplateBuildsWithCompleteHandlerFiles) {
+  for (const ProjectTemplate& tpl : Templates()) {
+    SCOPED_TRACE(tpl.id);
+    auto created = ProjectStore::Create("T_" + tpl.id, "/work", tpl.id, "tk", Context());
+    ASSERT_TRUE(created) << created.error();
+    ProjectStore& store = **created;
+    EXPECT_EQ(store.Runtime(), tpl.runtime == "tk" ? "tk" : tpl.runtime);
+    std::set<std::string> names;
+    for (const Json& form : store.project().forms()) {
+      for (const Json& w : form["widgets"]) {
+        EXPECT_TRUE(names.insert(w["name"].get<std::string>()).second) << "duplicate name " << w["name"];
+        EXPECT_NE(catalog::Catalog::Builtin().Find(w["type"].get<std::string>()), nullptr) << w["type"];
+      }
+    }
+    if (!store.creation_warning().empty()) {
+      // Drama, web-service and component projects: the document is made, the code comes later.
+      EXPECT_TRUE(HasFile(store.dir() + "/project.kelo.json"));
+      continue;
+    }
+    auto files = store.Generate();
+    ASSERT_TRUE(files) << files.error();
+    for (const ProjectStore::OutputFile& file : *files) {
+      if (file.readonly) continue;
+      const std::string on_disk = FileText(store.dir() + "/" + file.rel);
+      EXPECT_EQ(file.content, on_disk) << file.rel << " gets stubs the template should have written";
+    }
+  }
+}
+
+TEST_F(SaveTest, UnknownTemplateGivesBlankAndDramaProjectsStillOpen) {
+  auto blank = Create("Plain", "no-such-template");
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->project().forms().size(), 1u);
+  EXPECT_EQ(blank->ActiveForm()["width"], 900);
+  auto drama = Create("Story", "avgEmpty");
+  ASSERT_TRUE(drama);
+  EXPECT_EQ(drama->Runtime(), "avg");
+  EXPECT_EQ(drama->project().json()["avg"]["chapters"][0]["name"], "Story");
+  auto reopened = ProjectStore::Open("/work/Story", Context());
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ((*reopened)->Runtime(), "avg");
 }
 
 }  // namespace

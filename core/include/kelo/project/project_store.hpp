@@ -126,6 +126,10 @@ class ProjectStore {
   const std::vector<std::string>& pending_form_drops() const { return pending_form_drops_; }
   const std::optional<EditorMemo>& editor_memo() const { return editor_memo_; }
   text::Lang lang() const { return context_.lang; }
+  //! Set when a project was created but its code could not be generated yet (a runtime whose
+  //! generator or runtime module is not part of this build): the reason; the project file and
+  //! the template's files are written, and the document stays dirty.
+  const std::string& creation_warning() const { return creation_warning_; }
   void set_lang(text::Lang lang) { context_.lang = lang; }
   Fs& fs() const { return *context_.fs; }
   const Clock& clock() const { return *context_.clock; }
@@ -346,6 +350,7 @@ class ProjectStore {
   //! Form id → handler file it had at the last save, for forms renamed since.
   std::map<std::string, std::string> renamed_handlers_;
   std::optional<EditorMemo> editor_memo_;
+  std::string creation_warning_;
   //! Shared with the unsubscribe functions handed out, so that calling one after the store is
   //! gone does nothing.
   std::shared_ptr<std::map<uint64_t, Listener>> listeners_;
