@@ -72,9 +72,9 @@ bool Contains(std::span<const std::string> list, std::string_view name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-}  // namespace
-
-std::string CleanFormName(std::string_view typed) {
+// Letters (any script), digits and "_" kept, everything else "_"; leading "_" dropped;
+// `fallback` when nothing is left; "_" before a leading digit.
+std::string IdentifierOf(std::string_view typed, std::string_view fallback) {
   std::string out;
   ForEachCodePoint(typed, [&](int32_t cp, std::string_view bytes) {
     if (cp == '_' || IsUnicodeLetter(cp) || IsUnicodeDigit(cp)) {
@@ -84,9 +84,17 @@ std::string CleanFormName(std::string_view typed) {
     }
   });
   out.erase(0, std::min(out.find_first_not_of('_'), out.size()));
-  if (out.empty()) return "Form1";
+  if (out.empty()) return std::string(fallback);
   if (StartsWithDigit(out, true)) out.insert(0, "_");
   return out;
+}
+
+}  // namespace
+
+std::string CleanFormName(std::string_view typed) { return IdentifierOf(typed, "Form1"); }
+
+std::string CleanIdentifier(std::string_view typed, std::string_view fallback) {
+  return IdentifierOf(TrimSpace(typed), fallback);
 }
 
 std::string NewFormName(std::string_view wanted, std::span<const std::string> used) {

@@ -28,6 +28,7 @@ std::string Apply(const NameCase& c) {
   if (rule == "new-var") return NewVariableName(c.taken);
   if (rule == "form-icon") return FormIconRel(c.input);
   if (rule == "trim") return TrimSpace(c.input);
+  if (rule == "identifier") return CleanIdentifier(c.input, c.taken.empty() ? "fallback" : c.taken[0]);
   ADD_FAILURE() << "unknown rule " << rule;
   return {};
 }
@@ -46,6 +47,13 @@ TEST(Names, TableOfCases) {
       {"form-panel", "Crème", {}, "Crème"},
       {"form-panel", "a😀b", {}, "a_b"},
       {"form-panel", "a\xff" "b", {}, "a_b"},
+      // A project text as an identifier for generated code: trimmed first, then cleaned like a
+      // form name, with the caller's fallback (the taken list holds it here).
+      {"identifier", "  my app  ", {}, "my_app"},
+      {"identifier", " ", {"form"}, "form"},
+      {"identifier", "-*-", {"Form1"}, "Form1"},
+      {"identifier", "1号窗体", {}, "_1号窗体"},
+      {"identifier", "\u3000登录\u3000", {}, "登录"},
       // Form name given when a form is added: ASCII word characters and CJK ideographs only.
       {"form-new", "Login", {"Main"}, "Login"},
       {"form-new", "Login", {"Login", "Login2"}, "Login3"},

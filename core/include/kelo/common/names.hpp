@@ -17,6 +17,11 @@ namespace kelo::names {
 //! becomes "Form1"; a leading digit gets "_" in front.
 std::string CleanFormName(std::string_view typed);
 
+//! A project text made into an identifier for generated code (module names, form keys,
+//! variable names): trimmed, then the form-name cleaning above with `fallback` in place of
+//! "Form1" when nothing is left.
+std::string CleanIdentifier(std::string_view typed, std::string_view fallback);
+
 //! Name of a form added to the project: only ASCII word characters and CJK ideographs
 //! (U+4E00–U+9FA5) are kept; an empty result becomes "Form". "Form" is numbered from 1
 //! (Form1, Form2, …); any other name is used as it is when free, else numbered from 2

@@ -1,0 +1,206 @@
+#include "kelo/codegen/generator.hpp"
+
+#include "kelo/catalog/catalog.hpp"
+#include "kelo/codegen/form_module.hpp"
+#include "kelo/codegen/handler_merge.hpp"
+#include "kelo/codegen/module_names.hpp"
+#include "kelo/codegen/project_files.hpp"
+#include "kelo/common/embedded.hpp"
+#include "kelo/common/names.hpp"
+
+namespace kelo::codegen {
+namespace {
+
+// A message in the interface language.
+Error Fail(text::Lang lang, const std::string& zh, const std::string& en) {
+  return Error(lang == text::Lang::En ? en : zh);
+}
+
+std::string Field(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+size_t EntryIndex(const Json& root) {
+  const Json& forms = root["forms"];
+  std::string entry = Field(root, "entryFormId");
+  for (size_t i = 0; i < forms.size(); ++i) {
+    if (!entry.empty() && Field(forms[i], "id") == entry) return i;
+  }
+  return 0;
+}
+
+bool AnyWidget(const Json& root, bool (*pred)(const Json&)) {
+  for (const Json& form : root["forms"]) {
+    for (const Json& w : form["widgets"]) {
+      if (w.is_object() && pred(w)) return true;
+    }
+  }
+  return false;
+}
+
+bool IsComponent(const Json& w) {
+  const auto* def = catalog::Catalog::Builtin().Find(Field(w, "type"));
+  return def && def->module;
+}
+
+Result<std::string> UserText(const GenerateOptions& options, const std::string& rel) {
+  if (options.unreadable_events.count(rel)) {
+    return Fail(options.lang, "无法读取 " + rel + "，为了不覆盖你的代码，这次没有生成文件",
+                "Cannot read " + rel + "; nothing was generated, so that your code is not overwritten");
+  }
+  auto it = options.existing_events.find(rel);
+  return it == options.existing_events.end() ? std::string() : it->second;
+}
+
+Result<GeneratedFile> RuntimeFile(text::Lang lang, const std::string& rel) {
+  auto text = EmbeddedFile("runtime/" + rel);
+  if (!text) {
+    return Fail(lang, "暂不支持生成：缺少运行时文件 " + rel, "Not supported yet: the runtime file " + rel + " is missing");
+  }
+  return GeneratedFile{rel, std::string(*text), true};
+}
+
+Result<std::vector<GeneratedFile>> ConsoleProject(const Json& root, const GenerateOptions& options) {
+  auto existing = UserText(options, "console_main.py");
+  if (!existing) return Error(existing.error());
+  bool has_text = existing->find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+  return std::vector<GeneratedFile>{
+      {"main.py", ConsoleMainPy(options.lang), true},
+      {"console_main.py", has_text ? *existing : ConsoleSample(), false},
+      {"README.md", ConsoleReadmeMd(root, options.lang), true}};
+}
+
+Result<std::vector<GeneratedFile>> DesktopProject(const Json& root, const GenerateOptions& options) {
+  const text::Lang lang = options.lang;
+  auto names = AllFormNames(root);
+  size_t entry = EntryIndex(root);
+  std::vector<GeneratedFile> files;
+  for (size_t i = 0; i < names.size(); ++i) {
+    files.push_back({names[i].ui_rel, GenerateFormModule(root, i, names, lang, i == entry), true});
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto existing = UserText(options, names[i].cmd_rel);
+    if (!existing) return Error(existing.error());
+    auto expected = ExpectedHandlers(root, i, names, lang, i == entry);
+    files.push_back({names[i].cmd_rel, MergeHandlerFile(*existing, names[i].name, expected, lang), false});
+  }
+  files.push_back({"main.py", MainPy(root, entry, names, lang), true});
+  std::vector<std::string> runtime = {"Fun.py"};
+  std::vector<std::string> extensions;
+  files.push_back({"variables.py", VariablesPy(root, lang), true});
+  files.push_back({"theme.py", ThemePy(root, lang), true});
+  if (AnyWidget(root, IsComponent)) runtime.push_back("kelo_modules.py");
+  if (FormUsesModule(root, entry, true, "kelo_systray")) runtime.push_back("kelo_systray.py");
+  if (AnyWidget(root, [](const Json& w) { return Field(w, "type") == "Carousel"; })) extensions.push_back("MultiPage.py");
+  if (AnyWidget(root, [](const Json& w) { return Field(w, "type") == "MenuList"; })) extensions.push_back("MenuList.py");
+  if (AnyWidget(root, [](const Json& w) { return Field(w, "type") == "ButtonNav"; })) extensions.push_back("ButtonNav.py");
+  // Fun.py comes right after main.py; the optional modules after theme.py, in the fixed order.
+  auto fun = RuntimeFile(lang, "Fun.py");
+  if (!fun) return Error(fun.error());
+  files.insert(files.end() - 2, std::move(*fun));
+  std::vector<std::string> optional(runtime.begin() + 1, runtime.end());
+  optional.insert(optional.end(), extensions.begin(), extensions.end());
+  if (root.contains("legacy")) optional.push_back("kelo_compat.py");
+  for (const auto& rel : optional) {
+    auto file = RuntimeFile(lang, rel);
+    if (!file) return Error(file.error());
+    files.push_back(std::move(*file));
+  }
+  files.push_back({"README.md", ReadmeMd(root, names, extensions, lang), true});
+  return files;
+}
+
+}  // namespace
+
+Result<std::vector<GeneratedFile>> GenerateProject(const project::Project& project, const GenerateOptions& options) {
+  const Json& root = project.json();
+  const text::Lang lang = options.lang;
+  const std::string stored = project.Runtime();
+  const std::string runtime = options.runtime.value_or(stored);
+  const bool has_forms = !project.forms().empty();
+  if (stored == "fastapi" || runtime == "fastapi") {
+    return Fail(lang, "暂不支持生成 Web 服务工程（fastapi）的代码", "Code generation for web-service (fastapi) projects is not supported yet");
+  }
+  // A drama project is never answered with a console program written over its files.
+  bool drama = stored == "avg" || runtime == "avg" || (!has_forms && root.contains("avg"));
+  if (drama) {
+    return Fail(lang, "暂不支持生成互动剧工程的代码", "Code generation for interactive-drama projects is not supported yet");
+  }
+  if (options.runtime == "web" && !has_forms) {
+    return Fail(lang, "这个工程没有界面，不能生成网页版", "This project has no UI to export to web");
+  }
+  if (!has_forms || runtime == "console") return ConsoleProject(root, options);
+  if (runtime == "web") return Fail(lang, "暂不支持导出网页版", "Web export is not supported yet");
+  return DesktopProject(root, options);
+}
+
+GenerateOptions GatherExistingEvents(const project::Project& project, Fs& fs, std::string_view dir,
+                                     text::Lang lang) {
+  GenerateOptions options;
+  options.lang = lang;
+  auto read = [&](const std::string& rel, std::string& text) -> bool {
+    std::string path = JoinPath(dir, rel);
+    if (!fs.Exists(path) || fs.IsDir(path)) return false;
+    auto content = fs.ReadFile(path);
+    if (!content) {
+      options.unreadable_events.insert(rel);
+      return false;
+    }
+    text = std::move(*content);
+    return true;
+  };
+  auto record = [&](const std::string& rel, const std::string& text) {
+    options.existing_events[rel] = text;
+    options.existing_events["events/" + rel] = text;
+  };
+  auto has_text = [](const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") != std::string::npos; };
+  const Json& root = project.json();
+  if (project.forms().empty() || project.Runtime() == "console") {
+    std::string text;
+    if (read("console_main.py", text)) record("console_main.py", text);
+    return options;
+  }
+  auto names = AllFormNames(root);
+  const Json& forms = project.forms();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& rel = names[i].cmd_rel;
+    std::string text;
+    bool found = read(rel, text) || read("events/" + rel, text);
+    // The project was renamed since the last save: the first form's handlers are in the file of
+    // the old main module (a file already holding code under the new name is kept).
+    std::string old_module = Field(root, "fileModule");
+    if (i == 0 && !old_module.empty() && old_module != names[0].module && !has_text(text)) {
+      std::string old_text;
+      if (read(old_module + "_cmd.py", old_text) || read("events/" + old_module + "_cmd.py", old_text)) {
+        text = old_text;
+        found = true;
+      }
+    }
+    if (!has_text(text)) {
+      std::string older;
+      std::string clean = names::CleanIdentifier(Field(forms[i], "name"), "Form1") + "_cmd.py";
+      if ((read("events/" + names[i].key + "_events.py", older) || (clean != rel && read(clean, older))) &&
+          has_text(older)) {
+        text = older;
+        found = true;
+      }
+    }
+    if (found) record(rel, text);
+  }
+  return options;
+}
+
+std::map<std::string, std::string> BlankUserCode(const project::Project& project, text::Lang lang) {
+  std::map<std::string, std::string> out;
+  GenerateOptions options;
+  options.lang = lang;
+  auto files = GenerateProject(project, options);
+  if (!files) return out;
+  for (const auto& f : *files) {
+    if (!f.readonly) out[f.rel] = f.content;
+  }
+  return out;
+}
+
+}  // namespace kelo::codegen

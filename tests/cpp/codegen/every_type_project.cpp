@@ -1,0 +1,116 @@
+#include "every_type_project.hpp"
+
+#include "kelo/catalog/catalog.hpp"
+#include "kelo/common/embedded.hpp"
+
+namespace kelo::codegen::testing {
+namespace {
+
+// The runtime module a type needs besides Fun.py, or empty.
+std::string NeededModule(const catalog::WidgetType& type) {
+  if (type.module) return "kelo_modules.py";
+  if (type.type == "Carousel") return "MultiPage.py";
+  if (type.type == "MenuList") return "MenuList.py";
+  if (type.type == "ButtonNav") return "ButtonNav.py";
+  return {};
+}
+
+Json Widget(const std::string& id, const std::string& type, const std::string& name, double x, double y,
+            double w, double h, Json props = Json::object()) {
+  return Json{{"id", id},     {"type", type}, {"name", name},   {"x", x},
+              {"y", y},       {"w", w},       {"h", h},         {"parentId", nullptr},
+              {"props", props}, {"events", Json::object()}, {"vars", Json::array()}};
+}
+
+}  // namespace
+
+Json EveryTypeProject(std::vector<std::string>& skipped) {
+  const auto& catalog = catalog::Catalog::Builtin();
+  Json widgets = Json::array();
+  int n = 0;
+  double x = 10;
+  double y = 10;
+  double row = 0;
+  for (const auto& type : catalog.Types()) {
+    std::string module = NeededModule(type);
+    if (!module.empty() && !EmbeddedFile("runtime/" + module)) {
+      skipped.push_back(type.type + " (" + module + ")");
+      continue;
+    }
+    for (int copy = 0; copy < 2; ++copy) {
+      double w = type.w > 0 ? type.w : 120;
+      double h = type.h > 0 ? type.h : 32;
+      if (x + w > 1580) {
+        x = 10;
+        y += row + 10;
+        row = 0;
+      }
+      std::string name = type.prefix.empty() ? type.type : type.prefix;
+      name += std::to_string(copy + 1) + "_" + std::to_string(++n);
+      Json widget = Widget("w" + std::to_string(n), type.type, name, x, y, w, h);
+      if (copy == 1) {
+        widget["props"]["enabled"] = false;
+        widget["props"]["visible"] = false;
+      }
+      for (const auto& event : type.events) widget["events"][event.key] = name + "_" + event.key;
+      widgets.push_back(widget);
+      x += w + 10;
+      row = std::max(row, h);
+    }
+  }
+  // Containers that embed the second form, children of containers, a see-through label.
+  auto add = [&](Json widget) { widgets.push_back(std::move(widget)); };
+  double base = y + row + 20;
+  add(Widget("c1", "Frame", "HostFrame", 10, base, 300, 200, Json{{"embedForm", "Form2"}}));
+  add(Widget("c2", "PanedWindow", "HostPane", 320, base, 400, 200, Json{{"leftForm", "Form2"}, {"paneSplit", 30}}));
+  add(Widget("c3", "Notebook", "HostTabs", 730, base, 300, 200,
+             Json{{"pages", R"([{"title":"页一","form":"Form2"},{"title":"页二"}])"}}));
+  add(Widget("c4", "LabelFrame", "HostGroup", 1040, base, 300, 200, Json{{"text", "分组"}}));
+  Json child = Widget("c5", "Button", "GroupButton", 10, 30, 100, 30);
+  child["parentId"] = "c4";
+  add(child);
+  add(Widget("c6", "Notebook", "OldTabs", 10, base + 210, 300, 200));
+  Json page = Widget("c7", "Frame", "OldPage", 0, 0, 1, 1, Json{{"text", "旧页"}});
+  page["parentId"] = "c6";
+  page["rel"] = Json{{"w", true}, {"h", true}};
+  add(page);
+  add(Widget("c8", "Label", "SeeThrough", 320, base + 210, 200, 30, Json{{"bg", "transparent"}, {"text", "透明"}}));
+  add(Widget("c9", "Text", "ScrollText", 530, base + 210, 200, 100, Json{{"scrollbar", "none"}}));
+  add(Widget("c10", "Slider", "TextScroll", 730, base + 210, 16, 100,
+             Json{{"style", "scrollbar"}, {"orient", "vertical"}, {"scrollFor", "ScrollText"}}));
+  // A frame cannot scroll: the bar stays unconnected instead of failing.
+  add(Widget("c11", "Slider", "FrameScroll", 750, base + 210, 16, 100,
+             Json{{"style", "scrollbar"}, {"orient", "vertical"}, {"scrollFor", "HostFrame"}}));
+  Json form1 = {{"id", "f1"},
+                {"name", "Form1"},
+                {"title", "所有控件"},
+                {"width", 1600},
+                {"height", base + 440},
+                {"bgColor", "#f8f9fa"},
+                {"resizable", true},
+                {"bgImage", "missing_background.png"},
+                {"events", Json{{"close", "Form1_close"}, {"keydown", "Form1_keydown"}, {"keyup", "Form1_keyup"}}},
+                {"menu", Json::parse(R"([{"id":"m1","text":"文件","children":[
+                    {"id":"m2","text":"打开","shortcut":"Ctrl+O"},{"id":"m3","kind":"sep"},
+                    {"id":"m4","text":"勾选","kind":"check","shortcut":"Ctrl+Shift+1"},
+                    {"id":"m5","text":"斜杠","shortcut":"Ctrl+/"},{"id":"m6","text":"无效","shortcut":"Cmd+K"}]},
+                    {"id":"m7","text":"帮助","shortcut":"F1"}])")},
+                {"widgets", widgets}};
+  Json form2 = {{"id", "f2"},
+                {"name", "Form2"},
+                {"title", "嵌入的窗体"},
+                {"width", 300},
+                {"height", 200},
+                {"bgColor", "#ffffff"},
+                {"events", Json{{"close", "Form2_close"}}},
+                {"widgets", Json::array({Widget("e1", "Label", "EmbeddedLabel", 10, 10, 200, 30, Json{{"text", "嵌入"}}),
+                                         Widget("e2", "Button", "EmbeddedButton", 10, 50, 100, 30)})}};
+  return Json{{"schemaVersion", 2},
+              {"name", "EveryType"},
+              {"title", "每种控件"},
+              {"entryFormId", "f1"},
+              {"forms", Json::array({form1, form2})},
+              {"variables", Json::array()}};
+}
+
+}  // namespace kelo::codegen::testing
