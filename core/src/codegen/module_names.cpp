@@ -73,6 +73,12 @@ bool TakesOverModule(std::string_view name) {
   return IsPyKeyword(name) || IsPyStdlibModule(name);
 }
 
+const Json& Forms(const Json& project) {
+  static const Json kNone = Json::array();
+  auto it = project.find("forms");
+  return it != project.end() && it->is_array() ? *it : kNone;
+}
+
 std::string FormName(const Json& form) {
   auto it = form.find("name");
   return it != form.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -146,7 +152,7 @@ std::string FunctionKey(std::string_view form_name) {
 std::string MainModuleName(const Json& project) {
   std::string name = ModuleBase(names::TrimSpace(ProjectName(project)));
   if (TakesOverModule(name)) name += "Main";
-  const Json& forms = project.contains("forms") ? project["forms"] : Json::array();
+  const Json& forms = Forms(project);
   for (size_t i = 1; i < forms.size(); ++i) {
     if (SameIgnoringCase(name, ModuleBase(FormName(forms[i])))) {
       name += "_main";
@@ -156,24 +162,30 @@ std::string MainModuleName(const Json& project) {
   return name;
 }
 
-std::string FormModuleName(const Json& project, size_t index) {
-  std::string main = MainModuleName(project);
-  if (index == 0) return main;
-  const Json& forms = project["forms"];
-  std::string name = ModuleBase(FormName(forms.at(index)));
+namespace {
+
+std::string OtherFormModule(const Json& form, const std::string& main) {
+  std::string name = ModuleBase(FormName(form));
   if (TakesOverModule(name) || SameIgnoringCase(name, main)) name += "Form";
   return name;
 }
 
+}  // namespace
+
+std::string FormModuleName(const Json& project, size_t index) {
+  std::string main = MainModuleName(project);
+  if (index == 0) return main;
+  return OtherFormModule(Forms(project).at(index), main);
+}
+
 std::vector<FormNames> AllFormNames(const Json& project) {
   std::vector<FormNames> out;
-  auto it = project.find("forms");
-  if (it == project.end() || !it->is_array()) return out;
+  const Json& forms = Forms(project);
   std::string main = MainModuleName(project);
-  for (size_t i = 0; i < it->size(); ++i) {
+  for (size_t i = 0; i < forms.size(); ++i) {
     FormNames names;
-    names.name = FormName((*it)[i]);
-    names.module = i == 0 ? main : FormModuleName(project, i);
+    names.name = FormName(forms[i]);
+    names.module = i == 0 ? main : OtherFormModule(forms[i], main);
     names.key = FormKey(names.name);
     names.fkey = FunctionKey(names.name);
     names.ui_rel = names.module + ".py";
@@ -203,7 +215,7 @@ std::string UsableHandlerName(std::string_view stored) {
 
 std::string CurrentHandlerFile(const Json& project, std::string_view file_name) {
   auto all = AllFormNames(project);
-  const Json& forms = project["forms"];
+  const Json& forms = Forms(project);
   for (size_t i = 0; i < all.size(); ++i) {
     std::string old_name = names::CleanIdentifier(FormName(forms[i]), "Form1") + "_cmd.py";
     if (SameIgnoringCase(old_name, file_name)) return all[i].cmd_rel;
