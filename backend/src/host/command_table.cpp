@@ -5,7 +5,9 @@
 #include "kelo/files/commands.hpp"
 #include "kelo/host/command.hpp"
 #include "kelo/host/host_commands.hpp"
+#include "kelo/legacy/commands.hpp"
 #include "kelo/net/commands.hpp"
+#include "kelo/projects/commands.hpp"
 #include "kelo/python/commands.hpp"
 #include "kelo/runner/commands.hpp"
 #include "kelo/settings/commands.hpp"
@@ -119,6 +121,10 @@ const std::vector<Command>& Table() {
        kBackground, &net::HttpPostFormCommand},
       {"ai_last_post_trace", {}, kInline, &net::AiLastPostTraceCommand},
       // -- project (probe, store commands)
+      {"probe_project", {{"dir", String}}, kInline, &legacy::ProbeProjectCommand},
+      {"project_open", {{"dir", String}, {"lang", String, true}}, kInline, &projects::ProjectOpenCommand},
+      {"project_close", {}, kInline, &projects::ProjectCloseCommand},
+      {"project_command", {{"line", String}, {"lang", String, true}}, kInline, &projects::ProjectCommandCommand},
   };
   return table;
 }

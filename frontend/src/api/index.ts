@@ -11,3 +11,4 @@ export * from './backups';
 export * from './dbtool';
 export * from './net';
 export * from './files';
+export * from './project';

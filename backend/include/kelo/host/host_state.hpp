@@ -10,6 +10,10 @@ class ChildInput;
 class ChildProcess;
 }  // namespace kelo::runner
 
+namespace kelo::projects {
+struct OpenProject;
+}  // namespace kelo::projects
+
 namespace kelo::host {
 
 //! One value under its own lock.
@@ -28,6 +32,9 @@ struct HostState {
   LockedSlot<std::shared_ptr<runner::ChildInput>> input;
   //! The tracked child process, or empty.
   LockedSlot<std::shared_ptr<runner::ChildProcess>> process;
+  //! The project open in the editor (its `ProjectStore`), or empty. Used from the inline command
+  //! thread only; the lock guards opening and closing.
+  LockedSlot<std::shared_ptr<projects::OpenProject>> project;
 };
 
 }  // namespace kelo::host

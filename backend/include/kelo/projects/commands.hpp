@@ -1,0 +1,37 @@
+#pragma once
+
+// The project the host holds open for the editor, and the commands that reach it: opening and
+// closing it, and running one project command line against it (the assistant's way of editing).
+
+#include <memory>
+
+#include "kelo/common/json.hpp"
+#include "kelo/common/result.hpp"
+#include "kelo/files/disk_fs.hpp"
+#include "kelo/host/command.hpp"
+#include "kelo/platform/system_time.hpp"
+#include "kelo/project/project_store.hpp"
+
+namespace kelo::projects {
+
+//! An open project with the file system, clock and random source its store uses.
+struct OpenProject {
+  files::DiskFs fs;
+  platform::SystemClock clock;
+  platform::SystemRandom random;
+  std::unique_ptr<project::ProjectStore> store;
+};
+
+//! project_open {dir, lang?} → {dir, revision, project}: opens the folder as the editor's project
+//! (replacing one already open); "NOT_PROJECT" or the load error otherwise.
+Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args);
+
+//! project_close {} → null.
+Result<Json> ProjectCloseCommand(host::CommandContext& ctx, const Json& args);
+
+//! project_command {line, lang?} → the command's result envelope (a failing command is an
+//! envelope with ok false, never an error of this host command). Without an open project the
+//! envelope says "NO_PROJECT"; `new`, `batch` and `run` are refused.
+Result<Json> ProjectCommandCommand(host::CommandContext& ctx, const Json& args);
+
+}  // namespace kelo::projects
