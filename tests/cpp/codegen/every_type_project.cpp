@@ -81,14 +81,51 @@ Json EveryTypeProject(std::vector<std::string>& skipped) {
   // A frame cannot scroll: the bar stays unconnected instead of failing.
   add(Widget("c11", "Slider", "FrameScroll", 750, base + 210, 16, 100,
              Json{{"style", "scrollbar"}, {"orient", "vertical"}, {"scrollFor", "HostFrame"}}));
+  // Variants that take other branches of the widget lines: images that do not exist, shapes,
+  // scrollbars, tree modes, see-through toggles, components that must not connect.
+  double v = base + 320;
+  add(Widget("v1", "Label", "ImageLabel", 10, v, 160, 60,
+             Json{{"image", "missing.png"}, {"imagePos", "top"}, {"wrap", true}, {"text", "长长的一段文字"}}));
+  add(Widget("v2", "Button", "ImageButton", 180, v, 120, 40, Json{{"image", "sub\\missing.png"}, {"imagePos", "right"}}));
+  add(Widget("v3", "PictureBox", "Picture", 310, v, 100, 80, Json{{"image", "missing.png"}, {"imageStretch", true}}));
+  add(Widget("v4", "Canvas", "Oval", 420, v, 80, 60, Json{{"shape", "ellipse"}, {"bg", "#ff8800"}}));
+  add(Widget("v5", "ListBox", "Multi", 510, v, 160, 100,
+             Json{{"scrollbar", "both"}, {"multiSelect", true}, {"selected", "0,选项三,9"}}));
+  add(Widget("v6", "Text", "ReadOnlyText", 680, v, 160, 100, Json{{"scrollbar", "both"}, {"readonly", true}, {"value", "只读"}}));
+  add(Widget("v7", "TreeView", "Tree", 850, v, 200, 120,
+             Json{{"show", "tree"}, {"treeItems", "甲\n乙,丙"}, {"showLines", true}, {"rowHeight", 30}}));
+  add(Widget("v8", "TreeView", "Grid", 1060, v, 300, 120,
+             Json{{"columns", "a,b"}, {"colWidths", "80"}, {"showLines", true}, {"multiSelect", true}}));
+  add(Widget("v9", "Entry", "Secret", 10, v + 130, 160, 30,
+             Json{{"password", true}, {"readonly", true}, {"text", "pw"}, {"align", "center"}}));
+  add(Widget("v10", "CheckBox", "ClearCheck", 180, v + 130, 120, 30, Json{{"bg", "transparent"}, {"checked", true}}));
+  add(Widget("v11", "RadioButton", "ClearRadio", 310, v + 130, 120, 30, Json{{"bg", "transparent"}, {"group", "g"}}));
+  add(Widget("v12", "RadioButton", "PairRadio", 440, v + 130, 120, 30, Json{{"group", "g"}, {"checked", true}}));
+  add(Widget("v13", "DatePicker", "FixedDate", 570, v + 130, 120, 30, Json{{"value", "2024-02-29"}, {"withCalendar", false}}));
+  add(Widget("v14", "Timer", "IdleTimer", 0, 0, 32, 32, Json{{"enabled", false}}));
+  add(Widget("v15", "Database", "ServerDb", 0, 0, 32, 32, Json{{"dbType", "MYSQL"}, {"autoConnect", false}}));
+  add(Widget("v16", "Slider", "EntryScroll", 700, v + 130, 120, 16,
+             Json{{"style", "scrollbar"}, {"scrollFor", "Secret"}}));
+  Json pane_child = Widget("v17", "Label", "PaneLabel", 0, 0, 80, 30, Json{{"text", "窗格"}});
+  pane_child["parentId"] = "c2";
+  add(pane_child);
+  Json relative = Widget("v18", "Button", "RelButton", 0.1, 0.5, 0.5, 0.25);
+  relative["parentId"] = "c1";
+  relative["userData"] = Json::parse(R"([{"name":"n","type":"int","value":"5","mapToText":true}])");
+  relative["vars"] = Json::parse(R"([{"id":"id_v","name":"clicks","type":"int","value":"3","mapToText":true}])");
+  add(relative);
   Json form1 = {{"id", "f1"},
                 {"name", "Form1"},
                 {"title", "所有控件"},
                 {"width", 1600},
-                {"height", base + 440},
+                {"height", base + 500},
                 {"bgColor", "#f8f9fa"},
                 {"resizable", true},
                 {"bgImage", "missing_background.png"},
+                {"bgImageTile", true},
+                {"titleBarForm", "f2"},
+                {"icon", "Resources/Form1_icon.ico"},
+                {"topmost", true},
                 {"events", Json{{"close", "Form1_close"}, {"keydown", "Form1_keydown"}, {"keyup", "Form1_keyup"}}},
                 {"menu", Json::parse(R"([{"id":"m1","text":"文件","children":[
                     {"id":"m2","text":"打开","shortcut":"Ctrl+O"},{"id":"m3","kind":"sep"},
