@@ -6,7 +6,7 @@ KELO_APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libzip-dev libutf8proc-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   nodejs npm
   python3 python3-tk python3-pytest python3-venv python3-pip python3-pil python3-pil.imagetk
   xvfb xauth xdotool x11-utils imagemagick

@@ -126,7 +126,8 @@ Result<Project> Load(std::string_view text) {
       if (depth > kMaxDepth) throw TooDeep{};
       return true;
     });
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // parse_error, and out_of_range for a number too large for a double ("1e400").
     return Error(e.what());
   } catch (const TooDeep&) {
     return Error(std::string(kCorruptProject));

@@ -184,6 +184,10 @@ TEST(Document, RefusesTextsThatAreNotProjects) {
   ASSERT_FALSE(broken);
   EXPECT_NE(broken.error(), "工程文件损坏");
   EXPECT_NE(broken.error().find("parse error"), std::string::npos) << broken.error();
+  // A number beyond a double's range is the parser's error too, not an escaping exception.
+  auto huge = Load(R"({"forms":[],"x":1e2100})");
+  ASSERT_FALSE(huge);
+  EXPECT_NE(huge.error().find("1e2100"), std::string::npos) << huge.error();
 }
 
 // A hostile file nested very deeply must be refused, not crash the code that walks it.
