@@ -11,7 +11,7 @@ KELO_APT_PACKAGES=(
   python3 python3-tk python3-pytest python3-venv python3-pip python3-pil python3-pil.imagetk
   xvfb xauth xdotool x11-utils imagemagick
   chromium fonts-noto-cjk
-  sqlite3
+  sqlite3 openssl
   mariadb-server postgresql python3-pymysql python3-psycopg2
 )
 
