@@ -2,7 +2,8 @@
 """Start-up of a generated 100-widget form beside a hand-written tkinter script with the same
 widgets. Both run with /usr/bin/python3 until their window is built and drawn once (the Tk main
 loop is replaced by one `update()`), several times each; prints the medians and their ratio
-(goal: at most 1.3). Asserts nothing.
+(goal: at most 1.3) in wall time and in the CPU time of the Python process (steadier on a
+shared machine; the X server's work is not in it). Asserts nothing.
 
 Two settings: warm, as on a user's machine from the second start on (Python caches the byte code
 of imported modules in __pycache__), and cold, with PYTHONDONTWRITEBYTECODE set so that every
@@ -12,6 +13,7 @@ usage: form_startup.py BUILD_DIR [RUNS]   (needs a display: run under xvfb-run -
 """
 import json
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -87,17 +89,20 @@ def time_runs(folder, script, runs, cache):
     env.pop("PYTHONDONTWRITEBYTECODE", None)
     if not cache:
         env["PYTHONDONTWRITEBYTECODE"] = "1"
-    times = []
+    times, cpu = [], []
     for i in range(runs + 1):  # the first run compiles (and with `cache` keeps the byte code)
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         out = subprocess.run([PYTHON, "-c", RUNNER, folder, script], capture_output=True, text=True, timeout=60,
                              env=env)
         elapsed = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
         if "ready" not in out.stdout:
             raise RuntimeError("%s did not start:\n%s" % (script, out.stderr))
         if i:
             times.append(elapsed)
-    return times
+            cpu.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+    return times, cpu
 
 
 def main():
@@ -114,13 +119,16 @@ def main():
             f.write(hand_written(project))
         print("widgets on the form: %d" % len(project["forms"][0]["widgets"]))
         for label, cache in (("warm (byte code cached)", True), ("cold (no byte code cache)", False)):
-            gen_times = time_runs(generated, "main.py", runs, cache)
-            hand_times = time_runs(hand, "hand.py", runs, cache)
+            gen_times, gen_cpu = time_runs(generated, "main.py", runs, cache)
+            hand_times, hand_cpu = time_runs(hand, "hand.py", runs, cache)
             gen, hand_median = statistics.median(gen_times), statistics.median(hand_times)
             print("%s:" % label)
-            print("  generated project (median): %.1f ms  (min %.1f)" % (gen * 1000, min(gen_times) * 1000))
-            print("  hand-written      (median): %.1f ms  (min %.1f)" % (hand_median * 1000, min(hand_times) * 1000))
-            print("  ratio generated / hand:     %.2f  (goal <= 1.3)" % (gen / hand_median))
+            print("  generated project: %.1f ms wall (min %.1f), %.1f ms CPU"
+                  % (gen * 1000, min(gen_times) * 1000, statistics.median(gen_cpu) * 1000))
+            print("  hand-written:      %.1f ms wall (min %.1f), %.1f ms CPU"
+                  % (hand_median * 1000, min(hand_times) * 1000, statistics.median(hand_cpu) * 1000))
+            print("  ratio generated / hand: %.2f wall, %.2f CPU  (goal <= 1.3)"
+                  % (gen / hand_median, statistics.median(gen_cpu) / statistics.median(hand_cpu)))
 
 
 if __name__ == "__main__":

@@ -269,18 +269,6 @@ std::string FormContext::FormBg() const {
 
 bool FormContext::HasBgImage() const { return !StringField(form_, "bgImage").empty(); }
 
-bool FormContext::Uses(std::string_view type) const {
-  return std::any_of(ordered_.begin(), ordered_.end(),
-                     [&](const Json* w) { return StringField(*w, "type") == type; });
-}
-
-bool FormContext::UsesModules() const {
-  return std::any_of(ordered_.begin(), ordered_.end(), [&](const Json* w) {
-    const auto* def = catalog().Find(StringField(*w, "type"));
-    return def && def->module;
-  });
-}
-
 // ---- WidgetView ----
 
 WidgetView::WidgetView(const FormContext& form, const Json& widget)

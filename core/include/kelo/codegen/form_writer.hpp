@@ -142,10 +142,6 @@ class FormContext {
   const std::vector<std::string>& radio_groups() const { return radio_groups_; }
   std::string FormBg() const;
   bool HasBgImage() const;
-  //! Any widget of the form has this type.
-  bool Uses(std::string_view type) const;
-  //! Any widget is a function component.
-  bool UsesModules() const;
 
  private:
   const Json& project_;
