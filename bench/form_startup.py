@@ -87,6 +87,7 @@ def hand_written(project):
 def time_runs(folder, script, runs, cache):
     env = dict(os.environ)
     env.pop("PYTHONDONTWRITEBYTECODE", None)
+    env.pop("PYTHONPYCACHEPREFIX", None)
     if not cache:
         env["PYTHONDONTWRITEBYTECODE"] = "1"
     times, cpu = [], []
@@ -118,7 +119,9 @@ def main():
         with open(os.path.join(hand, "hand.py"), "w", encoding="utf-8") as f:
             f.write(hand_written(project))
         print("widgets on the form: %d" % len(project["forms"][0]["widgets"]))
-        for label, cache in (("warm (byte code cached)", True), ("cold (no byte code cache)", False)):
+        # Cold first: the folders have no __pycache__ yet (the standard library's own byte code,
+        # installed with Python, is used in both settings).
+        for label, cache in (("cold (no byte code cache)", False), ("warm (byte code cached)", True)):
             gen_times, gen_cpu = time_runs(generated, "main.py", runs, cache)
             hand_times, hand_cpu = time_runs(hand, "hand.py", runs, cache)
             gen, hand_median = statistics.median(gen_times), statistics.median(hand_times)
