@@ -5,6 +5,7 @@
 
 #include "kelo/catalog/catalog.hpp"
 #include "kelo/common/json_text.hpp"
+#include "kelo/common/utf8.hpp"
 #include "kelo/project/theme.hpp"
 
 namespace kelo::project {
@@ -120,9 +121,12 @@ std::string Project::Runtime() const {
 
 Result<Project> Load(std::string_view text) {
   struct TooDeep {};
+  // The file is read as text with invalid UTF-8 replaced by U+FFFD, so a stray byte from a hand
+  // edit costs one character, not the project.
+  const std::string decoded = Utf8Lossy(text);
   Json root;
   try {
-    root = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
+    root = Json::parse(decoded.begin(), decoded.end(), [](int depth, Json::parse_event_t, Json&) {
       if (depth > kMaxDepth) throw TooDeep{};
       return true;
     });

@@ -200,6 +200,13 @@ TEST(Document, RefusesVeryDeepNesting) {
   EXPECT_TRUE(Load(fine));
 }
 
+// A stray invalid byte (a hand edit in another encoding) costs one character, not the project.
+TEST(Document, InvalidUtf8IsReadAsReplacementCharacters) {
+  auto loaded = Load("{\"forms\":[],\"name\":\"caf\xE9\"}");
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded->json()["name"], "caf\xEF\xBF\xBD");
+}
+
 TEST(Document, LookUps) {
   auto loaded = Load(R"({"forms":[{"id":"a","widgets":[{"id":"w1"},{"id":"w2"}]},{"id":"b"}],"entryFormId":"b"})");
   ASSERT_TRUE(loaded);

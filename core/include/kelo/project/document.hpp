@@ -57,9 +57,9 @@ class Project {
 //! a hostile file from exhausting the stack of code that walks the document.
 inline constexpr int kMaxDepth = 200;
 
-//! Parses the text of a project file and normalises it. A text that is not JSON fails with the
-//! parser's message; one that is not a project, or is nested deeper than `kMaxDepth`, fails with
-//! "工程文件损坏".
+//! Parses the text of a project file (invalid UTF-8 read as U+FFFD) and normalises it. A text
+//! that is not JSON fails with the parser's message; one that is not a project, or is nested
+//! deeper than `kMaxDepth`, fails with "工程文件损坏".
 Result<Project> Load(std::string_view text);
 
 //! Normalises a parsed document, in this order: `schemaVersion` 2; `variables` a list; `title`
