@@ -14,7 +14,7 @@
 #include "kelo/common/json_text.hpp"
 #include "kelo/files/disk_fs.hpp"
 #include "kelo/platform/system_time.hpp"
-#include "program_runner.hpp"
+#include "kelo/projects/program_runner.hpp"
 
 namespace {
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   kelo::files::DiskFs fs;
   kelo::platform::SystemClock clock;
   kelo::platform::SystemRandom random;
-  kelo::cli::ProcessProgramRunner programs;
+  kelo::projects::ProcessProgramRunner programs;
   kelo::commands::CommandEnv env;
   env.fs = &fs;
   env.clock = &clock;

@@ -1,4 +1,4 @@
-#include "program_runner.hpp"
+#include "kelo/projects/program_runner.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include "kelo/platform/process.hpp"
 #include "kelo/platform/process_stop.hpp"
 
-namespace kelo::cli {
+namespace kelo::projects {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -88,4 +88,4 @@ Result<commands::ProgramResult> ProcessProgramRunner::Run(const commands::Progra
   return result;
 }
 
-}  // namespace kelo::cli
+}  // namespace kelo::projects

@@ -93,6 +93,8 @@ Expected<project::ProjectStore*> Invocation::Store() {
   auto dir = ProjectDir();
   if (!dir) return dir.failure();
   project::StoreContext context{env().fs, env().clock, env().random, lang()};
+  // This store lives for one command or one batch: its undo history would never be used.
+  context.record_history = false;
   auto opened = ProjectStore::Open(*dir, context);
   if (!opened) {
     if (opened.error() == project::kNotProject) {

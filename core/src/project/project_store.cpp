@@ -193,6 +193,7 @@ void ProjectStore::ReportAct(const Json& act) {
 std::string ProjectStore::Snapshot() const { return WriteJsJson(project_.json(), 0); }
 
 void ProjectStore::BeginEdit(std::string_view key) {
+  if (!context_.record_history) return;
   const int64_t now = context_.clock->NowMs();
   if (!key.empty() && key == last_key_ && now - last_time_ < kMergeWindowMs) {
     last_time_ = now;

@@ -123,9 +123,15 @@ Result<void> ProjectStore::Save(std::string_view runtime) {
   FileModuleGuard guard(project_.json());
   auto files = GenerateKeepingModule(runtime, *gathered);
   if (!files) return Error(files.error());
+  // Files whose text is already on disk are left alone: a change to one widget rewrites its
+  // form's module and the project file, not every file of the project.
   std::vector<OutFile> out;
   out.reserve(files->size());
-  for (const OutputFile& file : *files) out.push_back({file.rel, file.content});
+  for (const OutputFile& file : *files) {
+    auto current = context_.fs->ReadFile(JoinPath(dir_, file.rel));
+    if (current && *current == file.content) continue;
+    out.push_back({file.rel, file.content});
+  }
   if (auto written = context_.fs->WriteProject(dir_, out); !written) return Error(written.error());
   guard.Keep();
   stale_main_module_ = gathered->stale_main_module;

@@ -1,10 +1,11 @@
 #pragma once
 
-// `kelo run`: a child program run to its end with both output streams collected.
+// `kelo run`: a child program run to its end with both output streams collected. Lives in the
+// backend because it starts processes; the command line installs it in its command runner.
 
 #include "kelo/commands/runner.hpp"
 
-namespace kelo::cli {
+namespace kelo::projects {
 
 //! Starts programs through the platform's process interface: argument vector, own process group,
 //! both pipes read on their own threads (past the cap the data is read and dropped, so the child
@@ -18,4 +19,4 @@ class ProcessProgramRunner : public commands::ProgramRunner {
 //! `chars` counts what is kept.
 void AppendCapped(std::string& text, size_t& chars, size_t cap, std::string_view data);
 
-}  // namespace kelo::cli
+}  // namespace kelo::projects

@@ -71,6 +71,9 @@ struct StoreContext {
   Random* random = nullptr;
   //! Language of generated header comments and handler docstrings.
   text::Lang lang = text::Lang::Zh;
+  //! False for a store that lives for one command (the command line): it keeps no undo history,
+  //! which nobody could use, and saves the snapshot each edit would cost.
+  bool record_history = true;
 };
 
 class ProjectStore {
