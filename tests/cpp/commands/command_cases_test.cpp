@@ -7,6 +7,8 @@
 //   @editor / @cli             run the next lines inside the editor (bound to the open project) or
 //                              as the command line
 //   @stdin <text>              piped standard input of the next command ("\n" for line breaks)
+//   @env <NAME> <value>        an environment variable the commands see
+//   @cwd <path>                the working folder ("-" for none)
 //   @write <path> <text>       writes a file ("\n" for line breaks)
 //   @snapshot / @unchanged     remembers every file / checks that every file is as remembered
 //   > <command line>           runs a line; then its expectations:
@@ -102,6 +104,7 @@ class CaseScript {
     fs_ = std::make_unique<MemoryFs>();
     store_.reset();
     editor_ = false;
+    env_.clear();
     cwd_ = "/p";
     ASSERT_TRUE(fs_->MakeDirs("/p"));
     if (tpl != "none") {
@@ -126,6 +129,11 @@ class CaseScript {
     } else if (name == "cli") {
       editor_ = false;
       store_.reset();
+    } else if (name == "env") {
+      const size_t gap = rest.find(' ');
+      env_[rest.substr(0, gap)] = gap == std::string::npos ? "" : rest.substr(gap + 1);
+    } else if (name == "cwd") {
+      cwd_ = rest == "-" ? "" : rest;
     } else if (name == "stdin") {
       stdin_ = Unescape(rest);
     } else if (name == "write") {
@@ -146,7 +154,11 @@ class CaseScript {
     env.clock = &clock_;
     env.random = &random_;
     env.cwd = cwd_;
-    env.get_env = [](const std::string&) { return std::nullopt; };
+    env.get_env = [vars = env_](const std::string& name) -> std::optional<std::string> {
+      auto it = vars.find(name);
+      if (it == vars.end()) return std::nullopt;
+      return it->second;
+    };
     std::optional<std::string> input = std::move(stdin_);
     stdin_.reset();
     env.read_stdin = [input](bool explicit_request) -> std::optional<std::string> {
@@ -202,6 +214,7 @@ class CaseScript {
   bool editor_ = false;
   std::string cwd_ = "/p";
   std::optional<std::string> stdin_;
+  std::map<std::string, std::string> env_;
   std::map<std::string, std::string> snapshot_;
   Json last_;
   std::string last_line_;
