@@ -34,16 +34,16 @@ std::vector<ProjectTemplate> LoadTemplates() {
   std::vector<ProjectTemplate> out;
   for (const char* list : {"visible", "hidden"}) {
     for (const Json& id : data.at(list)) {
-      const Json& spec = data.at("templates").at(id.get<std::string>());
+      const Json& entry = data.at("templates").at(id.get<std::string>());
       ProjectTemplate tpl;
       tpl.id = id.get<std::string>();
-      tpl.name = Label(spec, "name");
-      tpl.desc = Label(spec, "desc");
-      tpl.icon = Text(spec, "icon");
-      tpl.runtime = Text(spec, "runtime", "tk");
+      tpl.name = Label(entry, "name");
+      tpl.desc = Label(entry, "desc");
+      tpl.icon = Text(entry, "icon");
+      tpl.runtime = Text(entry, "runtime", "tk");
       tpl.hidden = std::string_view(list) == "hidden";
-      tpl.premium = spec.value("premium", false);
-      tpl.spec = spec;
+      tpl.premium = entry.value("premium", false);
+      tpl.data = entry;
       out.push_back(std::move(tpl));
     }
   }
@@ -82,29 +82,29 @@ Json BuildWidget(const Json& item, TemplateIdMaker& ids) {
   return widget;
 }
 
-Json BuildForm(const Json& spec, const Clock& clock, Random& random, TemplateIdMaker& ids) {
+Json BuildForm(const Json& entry, const Clock& clock, Random& random, TemplateIdMaker& ids) {
   Json form = Json::object();
   form["id"] = NewId(clock, random);
-  form["name"] = Text(spec, "name", "Form1");
-  form["title"] = spec.contains("title") ? spec["title"] : Json(std::string(kNamePlaceholder));
-  form["width"] = spec.value("width", 640);
-  form["height"] = spec.value("height", 420);
-  form["bgColor"] = Text(spec, "bgColor", std::string(kDefaultFormBg));
-  form["resizable"] = spec.value("resizable", true);
+  form["name"] = Text(entry, "name", "Form1");
+  form["title"] = entry.contains("title") ? entry["title"] : Json(std::string(kNamePlaceholder));
+  form["width"] = entry.value("width", 640);
+  form["height"] = entry.value("height", 420);
+  form["bgColor"] = Text(entry, "bgColor", std::string(kDefaultFormBg));
+  form["resizable"] = entry.value("resizable", true);
   for (const char* key : {"menu", "events", "escClose"}) {
-    if (spec.contains(key)) form[key] = spec[key];
+    if (entry.contains(key)) form[key] = entry[key];
   }
   Json widgets = Json::array();
   std::map<std::string, std::string> id_by_name;
-  if (spec.contains("widgets")) {
-    for (const Json& item : spec["widgets"]) {
+  if (entry.contains("widgets")) {
+    for (const Json& item : entry["widgets"]) {
       Json widget = BuildWidget(item, ids);
       id_by_name[widget["name"].get<std::string>()] = widget["id"].get<std::string>();
       widgets.push_back(std::move(widget));
     }
     // Parents are named in the data; they become ids once every widget has one.
     for (size_t i = 0; i < widgets.size(); ++i) {
-      const std::string parent = Text(spec["widgets"][i], "parent");
+      const std::string parent = Text(entry["widgets"][i], "parent");
       if (!parent.empty() && id_by_name.count(parent)) widgets[i]["parentId"] = id_by_name[parent];
     }
   }
@@ -134,7 +134,7 @@ const ProjectTemplate& TemplateOrBlank(std::string_view id) {
 BuiltTemplate BuildTemplate(const ProjectTemplate& tpl, std::string_view name, const Clock& clock,
                             Random& random) {
   const std::string project_name(name);
-  const Json& spec = tpl.spec;
+  const Json& entry = tpl.data;
   TemplateIdMaker ids(clock);
   Json root = Json::object();
   root["schemaVersion"] = 2;
@@ -142,14 +142,14 @@ BuiltTemplate BuildTemplate(const ProjectTemplate& tpl, std::string_view name, c
   root["title"] = project_name;
   if (tpl.runtime != "tk") root["runtime"] = tpl.runtime;
   Json forms = Json::array();
-  if (spec.contains("forms")) {
-    for (const Json& form : spec["forms"]) forms.push_back(BuildForm(form, clock, random, ids));
+  if (entry.contains("forms")) {
+    for (const Json& form : entry["forms"]) forms.push_back(BuildForm(form, clock, random, ids));
   }
   root["entryFormId"] = forms.empty() ? Json("") : forms.front()["id"];
   root["forms"] = std::move(forms);
   Json variables = Json::array();
-  if (spec.contains("variables")) {
-    for (const Json& item : spec["variables"]) {
+  if (entry.contains("variables")) {
+    for (const Json& item : entry["variables"]) {
       Json var = Json::object();
       var["id"] = NewId(clock, random);
       var["name"] = Text(item, "name");
@@ -162,7 +162,7 @@ BuiltTemplate BuildTemplate(const ProjectTemplate& tpl, std::string_view name, c
   root["variables"] = std::move(variables);
   root["theme"] = DefaultTheme();
   for (const char* key : {"apis", "avg"}) {
-    if (spec.contains(key)) root[key] = spec[key];
+    if (entry.contains(key)) root[key] = entry[key];
   }
   const int64_t now = clock.NowMs();
   root["createdAt"] = now;
@@ -170,8 +170,8 @@ BuiltTemplate BuildTemplate(const ProjectTemplate& tpl, std::string_view name, c
   FillName(root, project_name);
 
   BuiltTemplate built{Normalize(std::move(root)).value(), {}};
-  if (spec.contains("files")) {
-    for (const auto& [file, source] : spec["files"].items()) {
+  if (entry.contains("files")) {
+    for (const auto& [file, source] : entry["files"].items()) {
       auto text = EmbeddedFile(std::string(kTemplateDir) + source.get<std::string>());
       if (text) built.files.emplace_back(file, std::string(*text));
     }

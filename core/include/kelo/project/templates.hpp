@@ -25,7 +25,7 @@ struct ProjectTemplate {
   std::string runtime;  //!< "tk", "console", "fastapi" or "avg"
   bool hidden = false;  //!< listed for lessons and other callers, not on the launcher
   bool premium = false;
-  Json spec;            //!< the template's entry in the data file
+  Json data;            //!< the template's entry in the data file
 };
 
 //! The visible templates in launcher order, then the hidden ones.
