@@ -61,17 +61,17 @@ Result<void> CheckArgs(const Command& command, const Json& args) {
     return Error("invalid args for command " + name + ": invalid type: " + JsonTypeName(args) +
                  ", expected a map");
   }
-  for (const ArgSpec& spec : command.args) {
-    const std::string key(spec.key);
+  for (const ArgSpec& arg : command.args) {
+    const std::string key(arg.key);
     auto it = args.is_object() ? args.find(key) : args.end();
     bool absent = !args.is_object() || it == args.end() || it->is_null();
     if (absent) {
-      if (spec.optional) continue;
+      if (arg.optional) continue;
       return Error("command " + name + " missing required key " + key);
     }
-    if (!Matches(spec.type, *it)) {
+    if (!Matches(arg.type, *it)) {
       return Error("invalid args `" + key + "` for command `" + name + "`: invalid type: " +
-                   JsonTypeName(*it) + ", expected " + Expected(spec.type));
+                   JsonTypeName(*it) + ", expected " + Expected(arg.type));
     }
   }
   return Ok();
