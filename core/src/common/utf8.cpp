@@ -27,38 +27,34 @@ Lead Classify(unsigned char lead) {
 
 }  // namespace
 
+Utf8Step Utf8ScanAt(std::string_view bytes, std::size_t pos) {
+  const Lead kind = Classify(static_cast<unsigned char>(bytes[pos]));
+  if (kind.length <= 1) return {1, kind.length == 1, false};
+  // Take continuation bytes while they fit; a break ends one maximal invalid subpart.
+  std::size_t taken = 1;
+  while (taken < static_cast<std::size_t>(kind.length) && pos + taken < bytes.size()) {
+    const auto next = static_cast<unsigned char>(bytes[pos + taken]);
+    const unsigned char low = taken == 1 ? kind.low : 0x80;
+    const unsigned char high = taken == 1 ? kind.high : 0xBF;
+    if (next < low || next > high) break;
+    ++taken;
+  }
+  const bool valid = taken == static_cast<std::size_t>(kind.length);
+  return {taken, valid, !valid && pos + taken == bytes.size()};
+}
+
 std::string Utf8Lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  size_t i = 0;
+  std::size_t i = 0;
   while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const Lead kind = Classify(lead);
-    if (kind.length == 1) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    if (kind.length == 0) {
-      out.append(kReplacement);
-      ++i;
-      continue;
-    }
-    // Take continuation bytes while they fit; a break ends one maximal invalid subpart.
-    size_t taken = 1;
-    while (taken < static_cast<size_t>(kind.length) && i + taken < bytes.size()) {
-      const auto next = static_cast<unsigned char>(bytes[i + taken]);
-      const unsigned char low = taken == 1 ? kind.low : 0x80;
-      const unsigned char high = taken == 1 ? kind.high : 0xBF;
-      if (next < low || next > high) break;
-      ++taken;
-    }
-    if (taken == static_cast<size_t>(kind.length)) {
-      out.append(bytes.substr(i, taken));
+    const Utf8Step step = Utf8ScanAt(bytes, i);
+    if (step.valid) {
+      out.append(bytes.substr(i, step.taken));
     } else {
       out.append(kReplacement);
     }
-    i += taken;
+    i += step.taken;
   }
   return out;
 }

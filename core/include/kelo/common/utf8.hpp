@@ -6,6 +6,16 @@
 
 namespace kelo {
 
+//! One step of a UTF-8 scan at `pos` (which must be inside `bytes`): `taken` bytes form either
+//! one valid character or one maximal invalid subpart; `cut_off` marks an invalid run that is only
+//! the valid beginning of a character cut off by the end of `bytes`.
+struct Utf8Step {
+  std::size_t taken;
+  bool valid;
+  bool cut_off;
+};
+Utf8Step Utf8ScanAt(std::string_view bytes, std::size_t pos);
+
 //! `bytes` as valid UTF-8: every maximal invalid subsequence becomes one U+FFFD, as decoders
 //! that follow the Unicode recommendation do.
 std::string Utf8Lossy(std::string_view bytes);
