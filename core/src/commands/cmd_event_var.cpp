@@ -8,12 +8,6 @@ namespace {
 
 using project::ProjectStore;
 
-std::string Str(const Json& object, std::string_view key) {
-  if (!object.is_object()) return "";
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 const Json& WidgetAt(ProjectStore& store, const WidgetRef& ref) {
   return *project::FindWidget(store.project().forms()[ref.form], ref.id);
 }

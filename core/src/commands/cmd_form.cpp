@@ -10,12 +10,6 @@ namespace {
 
 using project::ProjectStore;
 
-std::string Str(const Json& object, std::string_view key) {
-  if (!object.is_object()) return "";
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 // A form name as `form.set --name` takes it: ASCII word characters and CJK ideographs
 // (U+4E00–U+9FA5) only.
 std::string KeepWordAndCjk(std::string_view text) {

@@ -11,12 +11,6 @@ namespace {
 
 using project::ProjectStore;
 
-std::string Str(const Json& object, std::string_view key) {
-  if (!object.is_object()) return "";
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 Json InfoJson(Fs& fs, ProjectStore& store, bool with_files) {
   const Json& root = store.project().json();
   Json data = Json::object();

@@ -9,12 +9,6 @@ namespace {
 
 using project::ProjectStore;
 
-std::string Str(const Json& object, std::string_view key) {
-  if (!object.is_object()) return "";
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 std::vector<std::string> TemplateIds() {
   std::vector<std::string> ids;
   for (const project::ProjectTemplate& tpl : project::Templates()) ids.push_back(tpl.id);

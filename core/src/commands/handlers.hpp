@@ -4,8 +4,12 @@
 
 #include "kelo/commands/command_table.hpp"
 #include "kelo/commands/invocation.hpp"
+#include "../project/store_util.hpp"
 
 namespace kelo::commands::handlers {
+
+//! The text member of an object, or "" (the store's helper, shared by every handler file).
+using project::store_util::Str;
 
 // Project (cmd_project.cpp, cmd_build.cpp, cmd_check.cpp)
 Outcome Version(Invocation& inv);

@@ -8,17 +8,14 @@
 #include "kelo/codegen/python_emit.hpp"
 #include "kelo/common/paths.hpp"
 #include "kelo/project/geometry.hpp"
+#include "../project/store_util.hpp"
 
 namespace kelo::commands {
 namespace {
 
 using project::ProjectStore;
 
-std::string Str(const Json& object, std::string_view key) {
-  if (!object.is_object()) return "";
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
+using project::store_util::Str;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
