@@ -340,4 +340,2275 @@ def _loop_thread(target, *args):
     return t
 
 
+# ---------------- 网络：Socket ----------------
+_MSG_TYPES = {0: "请求", 1: "应答", 2: "通知"}
+_INT_RE = re.compile(r"^-?\d+$")
+
+
+class _Peer(object):
+    """一条连接（或一个 UDP 对端）的接收状态：解码器和还没收完的半行。"""
+
+    def __init__(self, conn, addr, encoding, lines):
+        self.conn = conn
+        self.addr = addr
+        self.lines = lines
+        self.pending = ""
+        try:
+            self.decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
+        except LookupError:
+            self.decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+
+
+def _positional_count(fn, most):
+    """回调声明了几个位置参数（*args 算最多）。"""
+    try:
+        params = inspect.signature(fn).parameters.values()
+    except (TypeError, ValueError):
+        return most
+    n = 0
+    for p in params:
+        if p.kind == p.VAR_POSITIONAL:
+            return most
+        if p.kind in (p.POSITIONAL_ONLY, p.POSITIONAL_OR_KEYWORD):
+            n += 1
+    return min(n, most)
+
+
+class Socket(_Comp):
+    """TCP / UDP 通讯。简单用法：connect / listen / send；也带老版本的「消息行」协议（CreateServer 等）。"""
+    kind = "Socket连接"
+    on_client = None
+
+    def __init__(self, ip="127.0.0.1", port=8888, protocol="TCP", listen=False, buffsize=4096,
+                 encoding="utf-8", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.ip = _s(ip, "127.0.0.1") or "127.0.0.1"
+        self.port = _n(port, 8888)
+        self.protocol = (_s(protocol, "TCP") or "TCP").upper()
+        self.listen_mode = _flag(listen)
+        self.buffsize = max(64, _n(buffsize, 4096))
+        self.encoding = _s(encoding, "utf-8") or "utf-8"
+        self._lock = threading.RLock()
+        self._send_lock = threading.Lock()
+        self._server = None           # 监听中的 TCP 套接字
+        self._server_lines = False
+        self._peers = {}              # 服务端：连接 → _Peer
+        self._client = None           # 客户端连接
+        self._client_peer = None
+        self._udp = None              # UDP 套接字
+        self._udp_lines = False
+        self._udp_peers = {}          # 地址 → _Peer
+        self._recv_addrs = []         # 收到过 UDP 数据的地址
+        self._udp_last = None
+        self._udp_is_server = False
+        self._callbacks = {}          # (msg_id, msg_type) → 回调
+        self._all_callback = None
+        self._hex = False
+        self._sndbuf = None
+        self._rcvbuf = None
+
+    # ---- 简单用法 ----
+    def connect(self):
+        """TCP：连接 ip:port（5 秒超时）并开始接收；UDP：建一个数据报套接字。"""
+        if self.protocol == "UDP":
+            self._open_udp(None, lines=False)
+            self.emit(self.on_connect)
+            return True
+        return self._connect_tcp(self.ip, self.port, lines=False, raise_errors=True)
+
+    def listen(self):
+        """在 ip:port 上监听（TCP 排队 5 个），开始接收。"""
+        if self.protocol == "UDP":
+            self._open_udp((self.ip, self.port), lines=False)
+            return True
+        return self._serve(self.ip, self.port, lines=False, raise_errors=True)
+
+    def start(self):
+        """按「作为服务端监听」属性监听或连接；已经连上/在监听时什么也不做。"""
+        if self._server is not None or self._client is not None or self._udp is not None:
+            return True
+        return self.listen() if self.listen_mode else self.connect()
+
+    def send(self, text):
+        """发文字：客户端发给服务器，服务端发给所有客户端，UDP 发给 ip:port（监听时回给最近的来源）。"""
+        data = self._bytes(text)
+        if self.protocol == "UDP" or (self._udp is not None and self._client is None and self._server is None):
+            sock = self._udp or self._open_udp(None, lines=False)
+            addr = self._udp_last if (self._udp_last and self._udp_bound) else (self.ip, self.port)
+            sock.sendto(data, addr)
+            return len(data)
+        if self._client is not None:
+            self._sendall(self._client, data)
+            return len(data)
+        if self._server is not None:
+            for conn in self.GetConnSocketList():
+                self._sendall(conn, data)
+            return len(data)
+        raise RuntimeError("还没有连接：先调用 connect() 或 listen()")
+
+    def send_line(self, text):
+        return self.send(_s(text) + "\n")
+
+    def close(self):
+        """断开连接、停止监听。"""
+        with self._lock:
+            socks = [self._client, self._server, self._udp] + list(self._peers.keys())
+            self._client = self._server = self._udp = None
+            self._client_peer = None
+            self._peers = {}
+            self._udp_peers = {}
+        for s in socks:
+            _close_socket(s)
+
+    # ---- 连接与接收 ----
+    def _bytes(self, text):
+        if isinstance(text, (bytes, bytearray)):
+            return bytes(text)
+        return _s(text).encode(self.encoding, errors="replace")
+
+    def _tune(self, sock):
+        try:
+            if self._sndbuf:
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, self._sndbuf)
+            if self._rcvbuf:
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, self._rcvbuf)
+        except OSError:
+            pass
+
+    def _sendall(self, conn, data):
+        with self._send_lock:
+            conn.sendall(data)
+
+    def _connect_tcp(self, ip, port, lines, raise_errors):
+        try:
+            sock = socket.create_connection((_s(ip), _n(port)), timeout=5)
+            sock.settimeout(None)
+        except OSError as e:
+            self.log("连接失败: %s" % (e,))
+            if raise_errors:
+                raise RuntimeError("连接 %s:%s 失败：%s" % (ip, port, e))
+            return False
+        self._tune(sock)
+        old = self._client
+        with self._lock:
+            self._client = sock
+            self._client_peer = _Peer(sock, sock.getpeername(), self.encoding, lines)
+        _close_socket(old)
+        self.log("已连接 %s:%s" % (ip, port))
+        _loop_thread(self._client_loop, sock, self._client_peer)
+        self.emit(self.on_connect)
+        return True
+
+    def _client_loop(self, sock, peer):
+        while self._client is sock:
+            try:
+                data = sock.recv(self.buffsize)
+            except OSError:
+                data = b""
+            if not data:
+                break
+            self._received(peer, data)
+        if self._client is sock:
+            with self._lock:
+                self._client = None
+            _close_socket(sock)
+            self.log("连接已断开")
+
+    def _serve(self, ip, port, lines, raise_errors):
+        srv = None
+        try:
+            srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            srv.bind((_s(ip), _n(port)))
+            srv.listen(5)
+        except OSError as e:
+            _close_socket(srv)
+            self.log("服务器启动失败，请检查端口是否可用!:%s" % (e,))
+            if raise_errors:
+                raise RuntimeError("服务器启动失败，请检查端口是否可用!:%s" % (e,))
+            return False
+        self._tune(srv)
+        self.StopServer(quiet=True)
+        with self._lock:
+            self._server = srv
+            self._server_lines = lines
+        self.log("服务器创建成功!")
+        _loop_thread(self._server_loop, srv)
+        return True
+
+    def _server_loop(self, srv):
+        while self._server is srv:
+            conns = list(self._peers.keys())
+            try:
+                ready, _, _ = select.select([srv] + conns, [], [], 1.0)
+            except (OSError, ValueError):
+                # 某个连接已被关掉：清理后继续
+                for c in conns:
+                    if c.fileno() < 0:
+                        self._drop(c)
+                if srv.fileno() < 0:
+                    break
+                continue
+            for s in ready:
+                if s is srv:
+                    try:
+                        conn, addr = srv.accept()
+                    except OSError:
+                        continue
+                    self._tune(conn)
+                    with self._lock:
+                        self._peers[conn] = _Peer(conn, addr, self.encoding, self._server_lines)
+                    self.log("客户端已连接: %s:%s" % addr[:2])
+                    self.emit(self.on_client, addr)
+                    self.emit(self.on_connect)
+                    continue
+                peer = self._peers.get(s)
+                if peer is None:
+                    continue
+                try:
+                    data = s.recv(self.buffsize)
+                except OSError:
+                    data = b""
+                if not data:
+                    self._drop(s)
+                    self.log("客户端已断开: %s:%s" % peer.addr[:2])
+                    continue
+                self._received(peer, data)
+
+    def _drop(self, conn):
+        with self._lock:
+            self._peers.pop(conn, None)
+        _close_socket(conn)
+
+    @property
+    def _udp_bound(self):
+        return self._udp is not None and getattr(self, "_udp_is_server", False)
+
+    def _open_udp(self, bind, lines):
+        with self._lock:
+            old = self._udp
+            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            try:
+                if bind is not None:
+                    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+                    sock.bind((_s(bind[0]), _n(bind[1])))
+                else:
+                    sock.bind(("", 0))     # 先占一个本地端口，回信才收得到
+            except OSError:
+                sock.close()
+                raise
+            self._tune(sock)
+            self._udp = sock
+            self._udp_is_server = bind is not None
+            self._udp_lines = lines
+            self._udp_peers = {}
+        _close_socket(old)
+        _loop_thread(self._udp_loop, sock)
+        return sock
+
+    def _udp_loop(self, sock):
+        sock.settimeout(1.0)
+        while self._udp is sock:
+            try:
+                data, addr = sock.recvfrom(65536)
+            except socket.timeout:
+                continue
+            except OSError:
+                break
+            with self._lock:
+                if addr not in self._recv_addrs:
+                    self._recv_addrs.append(addr)
+                self._udp_last = addr
+                peer = self._udp_peers.get(addr)
+                if peer is None:
+                    peer = self._udp_peers[addr] = _Peer(addr, addr, self.encoding, self._udp_lines)
+            self._received(peer, data)
+
+    def _received(self, peer, data):
+        """收到一块数据：记日志、交给 on_data；消息行协议下按行分派。"""
+        text = peer.decoder.decode(data)
+        if not text:
+            return
+        shown = text.rstrip("\r\n")
+        if shown:
+            self.log(shown)
+        self.emit(self.on_data, text)
+        if not peer.lines:
+            return
+        peer.pending += text
+        parts = peer.pending.split("\n")
+        peer.pending = parts.pop()
+        for line in parts:
+            line = line.rstrip("\r")
+            if line.strip():
+                self._dispatch(peer.conn, line)
+
+    def _names(self):
+        """在 Fun 的窗体登记表里找这个组件的 (窗体名, 控件名)。"""
+        fun = _fun()
+        table = getattr(fun, "_by_form", None) if fun is not None else None
+        for form, widgets in list((table or {}).items()):
+            for name, w in list(widgets.items()):
+                if w is self:
+                    return form, name
+        return "", ""
+
+    def _dispatch(self, conn, line):
+        fields = line.split(",")
+        if len(fields) < 2 or not _INT_RE.match(fields[0].strip()) or not _INT_RE.match(fields[1].strip()):
+            self.log("未定义消息")
+            return
+        msg_id, msg_type = int(fields[0]), int(fields[1])
+        params = fields[2:]
+        form, name = self._names()
+        fn = self._callbacks.get((msg_id, msg_type))
+        if fn is not None:
+            args = (form, name, conn, msg_id, msg_type, params)
+            self.emit(fn, *args[:_positional_count(fn, 6)])
+        elif self._all_callback is not None:
+            fn = self._all_callback
+            args = (form, name, conn, params)
+            self.emit(fn, *args[:_positional_count(fn, 4)])
+        else:
+            self.log("未定义消息%d : %s" % (msg_id, _MSG_TYPES.get(msg_type, str(msg_type))))
+
+    # ---- 消息行协议 ----
+    @staticmethod
+    def ConvertStringToParamList(text):
+        """"a,b,c" → ["a", "b", "c"]（去掉末尾的回车换行）。"""
+        text = _s(text).rstrip("\r\n")
+        return text.split(",") if text else []
+
+    @staticmethod
+    def _params(paramList):
+        if paramList is None:
+            return []
+        if isinstance(paramList, (bytes, bytearray)):
+            paramList = paramList.decode("utf-8", errors="replace")
+        if isinstance(paramList, str):
+            return Socket.ConvertStringToParamList(paramList)
+        if isinstance(paramList, (list, tuple)):
+            return [_s(p) for p in paramList]
+        return [_s(paramList)]
+
+    def PackNetMsg(self, msg_id, msg_type, paramList=None):
+        """打包一行消息："编号,类型,参数1,参数2…\\n"。"""
+        text = "%d,%d" % (_n(msg_id), _n(msg_type))
+        for p in self._params(paramList):
+            text += "," + p
+        return text + "\n"
+
+    def SetNetMessageIsHex(self, isHex=True):
+        self._hex = _flag(isHex)
+
+    def _wire(self, text):
+        """一行消息 → 要发出的字节（十六进制模式下发字节的小写十六进制文字）。"""
+        data = _s(text).encode(self.encoding, errors="replace")
+        return data.hex().encode("ascii") if self._hex else data
+
+    @staticmethod
+    def _line(text):
+        text = _s(text)
+        return text if text.endswith("\n") else text + "\n"
+
+    def _send_tcp(self, conn, text):
+        try:
+            self._sendall(conn, self._wire(text))
+            return True
+        except Exception as e:
+            self.log("发送失败: %s" % (e,))
+            return False
+
+    def _send_udp(self, ip, port, text):
+        try:
+            sock = self._udp or self._open_udp(None, lines=True)
+            sock.sendto(self._wire(text), (_s(ip), _n(port)))
+            return True
+        except Exception as e:
+            self.log("UDP 发送失败: %s" % (e,))
+            return False
+
+    def _file_line(self, filePath):
+        path = _resolve(filePath)
+        with open(path, "rb") as f:
+            data = f.read()
+        name = _s(filePath).replace("\\", "/").split("/")[-1]
+        return "FILE,%s,%s\n" % (name, base64.b64encode(data).decode("ascii"))
+
+    def CreateServer(self, port=8888):
+        """在所有网卡的 port 端口建服务器（TCP；协议选 UDP 时收数据报），按消息行协议收发。"""
+        if self.protocol == "UDP":
+            try:
+                self._open_udp(("", port), lines=True)
+            except OSError as e:
+                self.log("服务器启动失败，请检查端口是否可用!:%s" % (e,))
+                return False
+            self.log("服务器创建成功!")
+            return True
+        return self._serve("", port, lines=True, raise_errors=False)
+
+    def ConnServer(self, ip="127.0.0.1", port=8888):
+        """连接服务器并在线程里按消息行协议接收。"""
+        return self._connect_tcp(ip, port, lines=True, raise_errors=False)
+
+    def StopServer(self, quiet=False):
+        with self._lock:
+            srv, self._server = self._server, None
+            conns = list(self._peers.keys())
+            self._peers = {}
+        for s in [srv] + conns:
+            _close_socket(s)
+        if srv is not None and not quiet:
+            self.log("服务器已停止")
+
+    def SendTcpMsgToClient(self, client, sndText):
+        return self._send_tcp(client, self._line(sndText))
+
+    def SendTcpMsgToAllClient(self, sndText):
+        return all([self._send_tcp(c, self._line(sndText)) for c in self.GetConnSocketList()])
+
+    def SendTcpMsgToServer(self, sndText):
+        if self._client is None:
+            self.log("发送失败: 还没有连接服务器")
+            return False
+        return self._send_tcp(self._client, self._line(sndText))
+
+    def SendTcpRequestToClient(self, socket, msg_id, paramList=None):
+        return self._send_tcp(socket, self.PackNetMsg(msg_id, 0, paramList))
+
+    def SendTcpResponseToClient(self, socket, msg_id, paramList=None):
+        return self._send_tcp(socket, self.PackNetMsg(msg_id, 1, paramList))
+
+    def SendTcpRequestToServer(self, msg_id, paramList=None):
+        return self.SendTcpMsgToServer(self.PackNetMsg(msg_id, 0, paramList))
+
+    def SendTcpResponseToServer(self, msg_id, paramList=None):
+        return self.SendTcpMsgToServer(self.PackNetMsg(msg_id, 1, paramList))
+
+    def SendTcpNotice(self, msg_id, paramList=None):
+        """通知（类型 2）：作为服务器发给所有客户端，否则发给服务器。"""
+        text = self.PackNetMsg(msg_id, 2, paramList)
+        if self._server is not None:
+            return self.SendTcpMsgToAllClient(text)
+        return self.SendTcpMsgToServer(text)
+
+    def SendUdpMsgToAddr(self, ip, port, sndText):
+        return self._send_udp(ip, port, self._line(sndText))
+
+    def SendUdpMsgToAllAddr(self, sndText):
+        return all([self._send_udp(a[0], a[1], self._line(sndText)) for a in self.GetRecvAddrList()])
+
+    def SendUdpRequest(self, ip, port, msg_id, paramList=None):
+        return self._send_udp(ip, port, self.PackNetMsg(msg_id, 0, paramList))
+
+    def SendUdpResponse(self, ip, port, msg_id, paramList=None):
+        return self._send_udp(ip, port, self.PackNetMsg(msg_id, 1, paramList))
+
+    def SendUdpNotice(self, msg_id, paramList=None):
+        return self.SendUdpMsgToAllAddr(self.PackNetMsg(msg_id, 2, paramList))
+
+    def SendFileToClient(self, client, filePath):
+        try:
+            line = self._file_line(filePath)
+        except OSError as e:
+            self.log("发送失败: %s" % (e,))
+            return False
+        return self._send_tcp(client, line)
+
+    def SendFileToAllClient(self, filePath):
+        return all([self.SendFileToClient(c, filePath) for c in self.GetConnSocketList()])
+
+    def SendFileToServer(self, filePath):
+        if self._client is None:
+            self.log("发送失败: 还没有连接服务器")
+            return False
+        return self.SendFileToClient(self._client, filePath)
+
+    def SetNetMsgCallback(self, msg_id, msg_type, callback):
+        self._callbacks[(_n(msg_id), _n(msg_type))] = callback
+
+    def SetAllNetMsgCallback(self, callback):
+        self._all_callback = callback
+
+    def SetListBox(self, listBox):
+        """日志改写到这个列表框（控件或名字）。"""
+        self._listbox = listBox
+
+    def GetConnSocketList(self):
+        with self._lock:
+            return list(self._peers.keys())
+
+    def GetRecvAddrList(self):
+        with self._lock:
+            return list(self._recv_addrs)
+
+    @staticmethod
+    def GetLocalIP():
+        """本机对外使用的地址；没有网络时给 127.0.0.1。"""
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            s.connect(("10.255.255.255", 1))
+            return s.getsockname()[0]
+        except OSError:
+            return "127.0.0.1"
+        finally:
+            s.close()
+
+    def GetPort(self):
+        for s in (self._server, self._udp if self._udp_bound else None):
+            if s is not None:
+                try:
+                    return s.getsockname()[1]
+                except OSError:
+                    pass
+        return self.port
+
+    def RebindIP(self, ip="127.0.0.1"):
+        self.ip = _s(ip, "127.0.0.1")
+
+    def SetSendBufferSize(self, buffsize=8192):
+        self._sndbuf = max(1, _n(buffsize, 8192))
+        for s in self._all_sockets():
+            self._tune(s)
+
+    def SetRecvBufferSize(self, buffsize=8192):
+        self._rcvbuf = max(1, _n(buffsize, 8192))
+        self.buffsize = max(64, self._rcvbuf)
+        for s in self._all_sockets():
+            self._tune(s)
+
+    def _all_sockets(self):
+        return [s for s in [self._client, self._server, self._udp] + self.GetConnSocketList() if s is not None]
+
+    def GetNetMsgList(self, tableName):
+        """netmsg.db（工作目录或本模块旁边）里那张表的所有行；没有就是 []。"""
+        import sqlite3
+        for folder in (os.getcwd(), os.path.dirname(os.path.abspath(__file__))):
+            path = os.path.join(folder, "netmsg.db")
+            if not os.path.exists(path):
+                continue
+            try:
+                db = sqlite3.connect(path)
+                try:
+                    known = {r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type='table'")}
+                    if _s(tableName) not in known:
+                        return []
+                    quoted = '"%s"' % _s(tableName).replace('"', '""')
+                    return [list(r) for r in db.execute("SELECT * FROM " + quoted)]
+                finally:
+                    db.close()
+            except sqlite3.Error:
+                return []
+        return []
+
+    def Print(self, msgText):
+        self.log(msgText)
+
+
+def _close_socket(s):
+    if s is None:
+        return
+    try:
+        s.shutdown(socket.SHUT_RDWR)
+    except (OSError, AttributeError):
+        pass
+    try:
+        s.close()
+    except (OSError, AttributeError):
+        pass
+
+
+# ---------------- 串口 ----------------
+class Serial(_Comp):
+    """串口收发（pyserial）。start() 在后台线程里一行一行地收，交给 on_data。"""
+    kind = "串口访问"
+
+    def __init__(self, port="COM1", baudrate=9600, databits=8, stopbits=1, parity="N", timeout=1,
+                 encoding="utf-8", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.port = _s(port, "COM1")
+        self.baudrate = _n(baudrate, 9600)
+        self.databits = _n(databits, 8)
+        stop = _n(stopbits, 1, float)
+        self.stopbits = 1.5 if stop == 1.5 else int(stop)
+        self.parity = (_s(parity, "N").strip()[:1] or "N").upper()
+        self.timeout = _n(timeout, 1, float)
+        self.encoding = _s(encoding, "utf-8") or "utf-8"
+        self._ser = None
+        self._running = False
+        self._thread = None
+
+    def open(self):
+        serial = _need("serial", "pyserial")
+        if self.is_open():
+            return True
+        try:
+            self._ser = serial.Serial(port=self.port, baudrate=self.baudrate, bytesize=self.databits,
+                                      stopbits=self.stopbits, parity=self.parity, timeout=self.timeout)
+        except Exception as e:
+            self.log("串口 %s 打开失败: %s" % (self.port, e))
+            raise RuntimeError("串口 %s 打开失败：%s" % (self.port, e))
+        self.log("串口 %s 已打开" % self.port)
+        return True
+
+    def close(self):
+        self._running = False
+        ser, self._ser = self._ser, None
+        if ser is not None:
+            try:
+                ser.close()
+            except Exception:
+                pass
+
+    def is_open(self):
+        return bool(self._ser is not None and getattr(self._ser, "is_open", False))
+
+    def _port(self):
+        if not self.is_open():
+            self.open()
+        return self._ser
+
+    def send(self, text):
+        """发出文字（或字节），返回发出的字节数。"""
+        data = bytes(text) if isinstance(text, (bytes, bytearray)) else _s(text).encode(self.encoding, errors="replace")
+        n = self._port().write(data)
+        return len(data) if n is None else n
+
+    def send_line(self, text):
+        return self.send(_s(text) + "\n")
+
+    def _text(self, data):
+        return bytes(data).decode(self.encoding, errors="replace")
+
+    def read(self, size=1):
+        return self._text(self._port().read(max(1, _n(size, 1))))
+
+    def read_line(self):
+        """读一行（去掉首尾空白）；出错给 ""。"""
+        try:
+            return self._text(self._port().readline()).strip()
+        except Exception:
+            return ""
+
+    def read_all(self):
+        ser = self._port()
+        waiting = getattr(ser, "in_waiting", 0) or 0
+        return self._text(ser.read(waiting)) if waiting else ""
+
+    def start(self, delay=0.05):
+        """后台循环：每收到一行非空文字就记日志并交给 on_data。"""
+        self._port()
+        if self._running:
+            return
+        self._running = True
+        self._thread = _loop_thread(self._loop, max(0.0, _n(delay, 0.05, float)))
+
+    def _loop(self, delay):
+        while self._running and self._ser is not None:
+            try:
+                line = self._text(self._ser.readline()).strip()
+            except Exception as e:
+                if self._running:
+                    self.log("串口读取失败: %s" % (e,))
+                break
+            if line:
+                self.log(line)
+                self.emit(self.on_data, line)
+            if delay:
+                time.sleep(delay)
+        self._running = False
+
+    def stop(self):
+        self._running = False
+
+    @staticmethod
+    def ports():
+        """本机的串口名列表。"""
+        _need("serial", "pyserial")
+        list_ports = _need("serial.tools.list_ports", "pyserial")
+        return [p.device for p in list_ports.comports()]
+
+
+# ---------------- 温湿度（串口） ----------------
+_NUMBER_RE = re.compile(r"-?\d+(?:\.\d+)?")
+
+
+class Dht(_Comp):
+    """串口温湿度传感器：每行的前两个数字是温度和湿度（"T:25.3 H:60.1" 或 "25.3,60.1"）。"""
+    kind = "DHT监控"
+
+    def __init__(self, port="COM3", baudrate=9600, model="DHT11", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.port = _s(port, "COM3")
+        self.baudrate = _n(baudrate, 9600)
+        self.model = _s(model, "DHT11")
+        self.serial = Serial(port=self.port, baudrate=self.baudrate, timeout=1)
+        self.temperature = None
+        self.humidity = None
+        self._running = False
+
+    def open(self):
+        return self.serial.open()
+
+    def close(self):
+        self._running = False
+        self.serial.close()
+
+    @staticmethod
+    def parse(line):
+        """一行文字 → (温度, 湿度)；认不出时给 None。"""
+        nums = _NUMBER_RE.findall(_s(line))
+        if len(nums) < 2:
+            return None
+        return float(nums[0]), float(nums[1])
+
+    def read(self):
+        """读最新的一行读数（丢掉积压的旧行），返回 (温度, 湿度) 或 None。"""
+        if not self.serial.is_open():
+            self.open()
+        ser = self.serial._ser
+        lines = [self.serial.read_line()]
+        while (getattr(ser, "in_waiting", 0) or 0) > 0:
+            lines.append(self.serial.read_line())
+        for line in reversed(lines):
+            value = self.parse(line)
+            if value is not None:
+                self.temperature, self.humidity = value
+                self.log("温度 %.1f C  湿度 %.1f %%" % value)
+                return value
+        return None
+
+    def loop(self, interval=2.0):
+        """后台线程里每 interval 秒读一次，读到就交给 on_data(温度, 湿度)。"""
+        if not self.serial.is_open():
+            self.open()
+        if self._running:
+            return
+        self._running = True
+        _loop_thread(self._loop, max(0.0, _n(interval, 2.0, float)))
+
+    def _loop(self, interval):
+        while self._running and self.serial.is_open():
+            try:
+                value = self.read()
+            except Exception as e:
+                self.log("读取失败: %s" % (e,))
+                break
+            if value is not None:
+                self.emit(self.on_data, value[0], value[1])
+            time.sleep(interval)
+        self._running = False
+
+    def stop(self):
+        self._running = False
+
+
+# ---------------- 蓝牙 ----------------
+class Bluetooth(_Comp):
+    """低功耗蓝牙（bleak）：后台线程里跑一个 asyncio 循环。"""
+    kind = "蓝牙通讯"
+
+    def __init__(self, address="", charUuid="", timeout=10, element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.address = _s(address)
+        self.charUuid = _s(charUuid)
+        self.timeout = _n(timeout, 10, float)
+        self._loop = None
+        self._client = None
+
+    def _run(self, coro_fn, *args):
+        import asyncio
+        if self._loop is None:
+            self._loop = asyncio.new_event_loop()
+            _loop_thread(self._loop.run_forever)
+        future = asyncio.run_coroutine_threadsafe(coro_fn(*args), self._loop)
+        return future.result(self.timeout + 5)
+
+    def scan(self, seconds=5):
+        """搜索附近的设备，返回 [(地址, 名字)]。"""
+        bleak = _need("bleak")
+
+        async def go():
+            found = await bleak.BleakScanner.discover(timeout=_n(seconds, 5, float))
+            return [(d.address, d.name or "") for d in found]
+        saved, self.timeout = self.timeout, max(self.timeout, _n(seconds, 5, float))
+        try:
+            return self._run(go)
+        finally:
+            self.timeout = saved
+
+    def connect(self, address=None, charUuid=None):
+        bleak = _need("bleak")
+        self.address = _s(address) if address else self.address
+        self.charUuid = _s(charUuid) if charUuid else self.charUuid
+        if not self.address:
+            raise RuntimeError("没有填蓝牙设备地址")
+
+        def notified(_sender, data):
+            text = bytes(data).decode("utf-8", errors="replace")
+            self.log(text)
+            self.emit(self.on_data, text)
+
+        async def go():
+            client = bleak.BleakClient(self.address, timeout=self.timeout)
+            await client.connect()
+            if self.charUuid:
+                await client.start_notify(self.charUuid, notified)
+            return client
+        self._client = self._run(go)
+        self.log("已连接 %s" % self.address)
+        self.emit(self.on_connect)
+        return True
+
+    def send(self, text, charUuid=None):
+        uuid = _s(charUuid) if charUuid else self.charUuid
+        if self._client is None:
+            raise RuntimeError("蓝牙还没有连接")
+        data = bytes(text) if isinstance(text, (bytes, bytearray)) else _s(text).encode("utf-8")
+
+        async def go():
+            await self._client.write_gatt_char(uuid, data)
+        self._run(go)
+        return len(data)
+
+    def disconnect(self):
+        client, self._client = self._client, None
+        if client is not None:
+            async def go():
+                await client.disconnect()
+            try:
+                self._run(go)
+            except Exception:
+                pass
+
+    close = disconnect
+
+
+# ---------------- USB ----------------
+def _hex_id(value):
+    text = _s(value).strip().lower()
+    if not text:
+        return None
+    try:
+        return int(text, 16)
+    except ValueError:
+        raise RuntimeError("USB 设备号要写十六进制（例如 0x1a86）：%s" % text)
+
+
+class Usb(_Comp):
+    """USB 设备读写（pyusb + libusb 驱动）。"""
+    kind = "USB连接"
+
+    def __init__(self, vendor="", product="", buffsize=4096, encoding="utf-8", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.vendor = _s(vendor)
+        self.product = _s(product)
+        self.buffsize = max(1, _n(buffsize, 4096))
+        self.encoding = _s(encoding, "utf-8") or "utf-8"
+        self._dev = None
+
+    @staticmethod
+    def devices():
+        """所有 USB 设备，形如 "1a86:7523"。"""
+        core = _need("usb.core", "pyusb")
+        return ["%04x:%04x" % (d.idVendor, d.idProduct) for d in core.find(find_all=True)]
+
+    def open(self):
+        core = _need("usb.core", "pyusb")
+        dev = core.find(idVendor=_hex_id(self.vendor), idProduct=_hex_id(self.product))
+        if dev is None:
+            raise RuntimeError("没找到 USB 设备 %s:%s" % (self.vendor, self.product))
+        try:
+            dev.set_configuration()
+        except Exception:
+            pass
+        self._dev = dev
+        self.log("已打开 USB 设备 %s:%s" % (self.vendor, self.product))
+        return True
+
+    def _device(self):
+        if self._dev is None:
+            self.open()
+        return self._dev
+
+    def write(self, text, endpoint=0x01):
+        data = bytes(text) if isinstance(text, (bytes, bytearray)) else _s(text).encode(self.encoding, errors="replace")
+        return self._device().write(endpoint, data)
+
+    def read(self, size=None, endpoint=0x81, timeout=1000):
+        data = self._device().read(endpoint, size or self.buffsize, timeout)
+        return bytes(data).decode(self.encoding, errors="replace")
+
+    def close(self):
+        dev, self._dev = self._dev, None
+        if dev is not None:
+            try:
+                _need("usb.util", "pyusb").dispose_resources(dev)
+            except Exception:
+                pass
+
+
+# ---------------- 手机（adb） ----------------
+class Phone(_Comp):
+    """用 adb 操作安卓手机。命令以参数列表执行，不经过本机 shell。"""
+    kind = "手机"
+
+    def __init__(self, adbPath="adb", serial="", encoding="utf-8", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.adbPath = _s(adbPath, "adb") or "adb"
+        self.serial = _s(serial)
+        self.encoding = _s(encoding, "utf-8") or "utf-8"
+
+    def _exe(self):
+        path = self.adbPath
+        found = shutil.which(path)
+        if found is None and os.path.isfile(path):
+            found = path
+        if found is None:
+            raise RuntimeError("找不到 adb（%s），请安装 Android 平台工具或填对「adb 路径」" % path)
+        return found
+
+    def _adb(self, args, timeout=30, device=True, binary=False):
+        cmd = [self._exe()]
+        if device and self.serial:
+            cmd += ["-s", self.serial]
+        cmd += [_s(a) for a in args]
+        try:
+            done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError("adb 执行超时: %s" % " ".join(_s(a) for a in args))
+        if binary:
+            return done.stdout, done
+        return done.stdout.decode(self.encoding, errors="replace"), done
+
+    def _report(self, out, done):
+        err = done.stderr.decode(self.encoding, errors="replace").strip()
+        if out.strip():
+            self.log(out.rstrip())
+        if err:
+            self.log("[err] " + err)
+        self.emit(self.on_data, out)
+        return out
+
+    def devices(self):
+        """已连接（状态为 device）的设备序列号。"""
+        out, _ = self._adb(["devices"], device=False)
+        found = []
+        for line in out.splitlines()[1:]:
+            parts = line.split()
+            if len(parts) >= 2 and parts[1] == "device":
+                found.append(parts[0])
+        return found
+
+    def shell(self, command, timeout=30):
+        """在手机上执行命令，返回输出。命令可以是文字或参数列表。"""
+        if isinstance(command, (list, tuple)):
+            command = " ".join(shlex.quote(_s(c)) for c in command)
+        return self._report(*self._adb(["shell", _s(command)], timeout=timeout))
+
+    def screenshot(self, path="phone.png"):
+        data, done = self._adb(["exec-out", "screencap", "-p"], binary=True)
+        if done.returncode != 0 or not data:
+            raise RuntimeError("截图失败：%s" % done.stderr.decode(self.encoding, errors="replace").strip())
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def install(self, apk):
+        return self._report(*self._adb(["install", "-r", _resolve(apk)], timeout=180))
+
+    def uninstall(self, package):
+        return self._report(*self._adb(["uninstall", package]))
+
+    def push(self, local, remote):
+        return self._report(*self._adb(["push", _resolve(local), remote], timeout=180))
+
+    def pull(self, remote, local):
+        return self._report(*self._adb(["pull", remote, local], timeout=180))
+
+
+# ---------------- MQTT ----------------
+class Mqtt(_Comp):
+    """MQTT 收发（paho-mqtt）。connect() 连上后订阅主题，网络循环在后台线程里跑。"""
+    kind = "MQTT通讯"
+
+    def __init__(self, broker="broker.emqx.io", port=1883, keeplive=60, username="", password="",
+                 topic="kelo/test", encoding="utf-8", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.broker = _s(broker, "broker.emqx.io")
+        self.port = _n(port, 1883)
+        self.keeplive = max(5, _n(keeplive, 60))
+        self.username = _s(username)
+        self.password = _s(password)
+        self.topic = _s(topic, "kelo/test")
+        self.encoding = _s(encoding, "utf-8") or "utf-8"
+        self._client = None
+        self._topics = {}              # 主题 → qos，重连后重新订阅
+        self._connected = threading.Event()
+
+    def _make_client(self):
+        mqtt = _need("paho.mqtt.client", "paho-mqtt")
+        cid = "kelo-%d-%d" % (os.getpid(), int(time.time() * 1000) % 1000000)
+        if hasattr(mqtt, "CallbackAPIVersion"):
+            client = mqtt.Client(mqtt.CallbackAPIVersion.VERSION2, client_id=cid)
+        else:
+            client = mqtt.Client(client_id=cid)
+        if self.username:
+            client.username_pw_set(self.username, self.password or None)
+        client.on_connect = self._on_connected
+        client.on_message = self._on_message
+        client.on_disconnect = self._on_disconnected
+        return client
+
+    def _on_connected(self, client, userdata, flags, rc, properties=None):
+        if rc != 0:
+            self.log("MQTT 连接被拒绝: %s" % (rc,))
+            return
+        self._connected.set()
+        for topic, qos in list(self._topics.items()):
+            client.subscribe(topic, qos)
+        self.log("已连接 %s:%d" % (self.broker, self.port))
+        self.emit(self.on_connect)
+
+    def _on_disconnected(self, *args):
+        self._connected.clear()
+
+    def _on_message(self, client, userdata, msg):
+        text = bytes(msg.payload).decode(self.encoding, errors="replace")
+        self.log("%s -> %s" % (msg.topic, text))
+        self.emit(self.on_data, text)
+
+    def connect(self, topic=None):
+        """连接服务器，连上后订阅主题（默认属性里的主题）；最多等 5 秒连接确认。"""
+        if topic is not None or self.topic:
+            self._topics.setdefault(_s(topic) if topic is not None else self.topic, 0)
+        if self._client is None:
+            self._client = self._make_client()
+            try:
+                self._client.connect(self.broker, self.port, self.keeplive)
+            except Exception as e:
+                self._client = None
+                self.log("MQTT 连接失败: %s" % (e,))
+                raise RuntimeError("连不上 MQTT 服务器 %s:%d：%s" % (self.broker, self.port, e))
+            self._client.loop_start()
+        self._connected.wait(5)
+        return self._connected.is_set()
+
+    def publish(self, text, topic=None):
+        """发布一条消息，返回是否已交给服务器。"""
+        if self._client is None:
+            self.connect()
+        data = bytes(text) if isinstance(text, (bytes, bytearray)) else _s(text).encode(self.encoding)
+        info = self._client.publish(_s(topic) if topic else self.topic, data)
+        if info.rc != 0:
+            self.log("MQTT 发送失败: %s" % (info.rc,))
+            return False
+        return True
+
+    def subscribe(self, topic=None, qos=0):
+        topic = _s(topic) if topic else self.topic
+        self._topics[topic] = _n(qos, 0)
+        if self._client is not None and self._connected.is_set():
+            self._client.subscribe(topic, _n(qos, 0))
+        return True
+
+    def close(self):
+        client, self._client = self._client, None
+        self._connected.clear()
+        if client is not None:
+            try:
+                client.disconnect()
+                client.loop_stop()
+            except Exception:
+                pass
+
+
+# ---------------- 发邮件 ----------------
+class Smtp(_Comp):
+    """发邮件：SSL 连接，或普通连接后用 STARTTLS 加密；附件任意。"""
+    kind = "SMTP邮箱"
+
+    def __init__(self, server="smtp.qq.com", port=465, email="", password="", ssl=True, to="", **extra):
+        _Comp.__init__(self, extra.pop("element", ""), **extra)
+        self.server = _s(server, "smtp.qq.com")
+        self.port = _n(port, 465)
+        self.email = _s(email)
+        self.password = _s(password)
+        self.ssl = _flag(ssl)
+        self.to = _s(to)
+
+    def send(self, to=None, subject="Kelo 邮件", body="", files=None):
+        import smtplib
+        import ssl as ssl_lib
+        from email.message import EmailMessage
+        from email.utils import formatdate, make_msgid
+        import mimetypes
+
+        if isinstance(to, (list, tuple)):
+            to = ",".join(_s(t) for t in to)
+        recipients = [t.strip() for t in re.split(r"[,，;；]", _s(to) if to else self.to) if t.strip()]
+        if not recipients:
+            raise RuntimeError("没有收件人")
+        if isinstance(files, (str, os.PathLike)):
+            files = [files]
+        msg = EmailMessage()
+        msg["From"] = self.email
+        msg["To"] = ", ".join(recipients)
+        msg["Subject"] = _s(subject)
+        msg["Date"] = formatdate(localtime=True)
+        msg["Message-ID"] = make_msgid()
+        msg.set_content(_s(body), charset="utf-8")
+        msg.make_mixed()
+        for f in files or []:
+            path = _resolve(f)
+            if not os.path.isfile(path):
+                raise RuntimeError("附件不存在：%s" % f)
+            ctype = mimetypes.guess_type(path)[0] or "application/octet-stream"
+            main, sub = ctype.split("/", 1)
+            with open(path, "rb") as fh:
+                msg.add_attachment(fh.read(), maintype=main, subtype=sub, filename=os.path.basename(path))
+
+        context = ssl_lib.create_default_context()
+        if self.ssl:
+            conn = smtplib.SMTP_SSL(self.server, self.port, timeout=20, context=context)
+        else:
+            conn = smtplib.SMTP(self.server, self.port, timeout=20)
+        try:
+            conn.ehlo()
+            if not self.ssl:
+                if conn.has_extn("starttls"):
+                    conn.starttls(context=context)
+                    conn.ehlo()
+                elif self.password:
+                    # 授权码不明文发出去
+                    raise RuntimeError("邮件服务器 %s 不支持 STARTTLS 加密，为保护授权码不会明文登录；请勾选「使用 SSL」"
+                                       % self.server)
+            if self.password:
+                conn.login(self.email, self.password)
+            conn.send_message(msg, from_addr=self.email or None, to_addrs=recipients)
+        finally:
+            try:
+                conn.quit()
+            except Exception:
+                conn.close()
+        self.log("邮件已发送给 %s" % ", ".join(recipients))
+        return True
+
+
+# ---------------- SSH ----------------
+class Ssh(_Comp):
+    """SSH 远程命令与文件传输（paramiko）。每条 run() 的输出也交给 on_data。"""
+    kind = "SSH通讯"
+
+    def __init__(self, host="127.0.0.1", port=22, username="root", password="", encoding="utf-8", element="",
+                 **extra):
+        _Comp.__init__(self, element, **extra)
+        self.host = _s(host, "127.0.0.1")
+        self.port = _n(port, 22)
+        self.username = _s(username, "root")
+        self.password = _s(password)
+        self.encoding = _s(encoding, "utf-8") or "utf-8"
+        self._client = None
+
+    def connect(self):
+        paramiko = _need("paramiko")
+        client = paramiko.SSHClient()
+        try:
+            client.load_system_host_keys()
+        except Exception:
+            pass
+        client.set_missing_host_key_policy(paramiko.AutoAddPolicy())
+        client.connect(self.host, port=self.port, username=self.username, password=self.password or None,
+                       timeout=15)
+        self._client = client
+        self.log("已连接 %s@%s:%d" % (self.username, self.host, self.port))
+        return True
+
+    def _ssh(self):
+        if self._client is None:
+            self.connect()
+        return self._client
+
+    def run(self, command):
+        """执行一条命令，返回标准输出；错误输出以 "[err] " 记日志。"""
+        _stdin, stdout, stderr = self._ssh().exec_command(_s(command), timeout=60)
+        out = stdout.read().decode(self.encoding, errors="replace")
+        err = stderr.read().decode(self.encoding, errors="replace")
+        for line in out.splitlines():
+            self.log(line)
+        for line in err.splitlines():
+            self.log("[err] " + line)
+        self.emit(self.on_data, out)
+        return out
+
+    def upload(self, local, remote):
+        sftp = self._ssh().open_sftp()
+        try:
+            sftp.put(_resolve(local), _s(remote))
+        finally:
+            sftp.close()
+        self.log("已上传 %s -> %s" % (local, remote))
+        return True
+
+    def download(self, remote, local):
+        sftp = self._ssh().open_sftp()
+        try:
+            sftp.get(_s(remote), _s(local))
+        finally:
+            sftp.close()
+        self.log("已下载 %s -> %s" % (remote, local))
+        return True
+
+    def close(self):
+        client, self._client = self._client, None
+        if client is not None:
+            try:
+                client.close()
+            except Exception:
+                pass
+
+
+# ---------------- 系统信息 ----------------
+def _windows_only(what):
+    return RuntimeError("%s 只能在 Windows 上使用" % what)
+
+
+class Wmi(_Comp):
+    """硬件信息：Windows 上用 WMI 查询；其它系统上 cpu/memory/disks 读系统自己的信息。"""
+    kind = "硬件信息"
+
+    def __init__(self, namespace="root/cimv2", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.namespace = _s(namespace, "root/cimv2")
+        self._conn = None
+
+    def conn(self):
+        if not _IS_WIN:
+            raise _windows_only("WMI 查询")
+        if self._conn is None:
+            wmi = _need("wmi")
+            self._conn = wmi.WMI(namespace=self.namespace.replace("/", "\\"))
+        return self._conn
+
+    def query(self, sql):
+        return list(self.conn().query(_s(sql)))
+
+    def cpu(self):
+        """{"name", "cores", "threads"}"""
+        if _IS_WIN:
+            p = self.conn().Win32_Processor()[0]
+            return {"name": _s(p.Name).strip(), "cores": _n(p.NumberOfCores),
+                    "threads": _n(p.NumberOfLogicalProcessors)}
+        name, cores = "", set()
+        try:
+            with open("/proc/cpuinfo", encoding="utf-8", errors="replace") as f:
+                phys = "0"
+                for line in f:
+                    key, _, value = line.partition(":")
+                    key, value = key.strip(), value.strip()
+                    if key == "model name" and not name:
+                        name = value
+                    elif key == "physical id":
+                        phys = value
+                    elif key == "core id":
+                        cores.add((phys, value))
+        except OSError:
+            pass
+        threads = os.cpu_count() or 1
+        return {"name": name or sys.platform, "cores": len(cores) or threads, "threads": threads}
+
+    def memory(self):
+        """{"total", "free"}，单位字节。"""
+        if _IS_WIN:
+            o = self.conn().Win32_OperatingSystem()[0]
+            return {"total": _n(o.TotalVisibleMemorySize) * 1024, "free": _n(o.FreePhysicalMemory) * 1024}
+        info = {}
+        with open("/proc/meminfo", encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                info[key.strip()] = _n(value.split()[0]) * 1024 if value.split() else 0
+        return {"total": info.get("MemTotal", 0), "free": info.get("MemAvailable", info.get("MemFree", 0))}
+
+    def disks(self):
+        """[{"device", "total", "free"}]，单位字节。"""
+        if _IS_WIN:
+            return [{"device": _s(d.DeviceID), "total": _n(d.Size), "free": _n(d.FreeSpace)}
+                    for d in self.conn().Win32_LogicalDisk(DriveType=3)]
+        found, seen = [], set()
+        with open("/proc/mounts", encoding="utf-8") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) < 2 or not parts[0].startswith("/dev/") or parts[0] in seen:
+                    continue
+                try:
+                    usage = shutil.disk_usage(parts[1])
+                except OSError:
+                    continue
+                seen.add(parts[0])
+                found.append({"device": parts[1], "total": usage.total, "free": usage.free})
+        return found
+
+
+# ---------------- 系统函数 ----------------
+class Win32(_Comp):
+    """常用系统函数；能用 Tk 做的（消息框、剪贴板、屏幕大小、置顶）在任何系统上都能用。"""
+    kind = "WIN32系统函数"
+
+    def _root(self):
+        root = _main_root()
+        if root is None:
+            raise RuntimeError("还没有主窗口")
+        return root
+
+    def msgbox(self, text, title="提示"):
+        from tkinter import messagebox
+        return _run_on_main(lambda: messagebox.showinfo(_s(title), _s(text), parent=self._root()))
+
+    def beep(self, freq=800, ms=200):
+        if _IS_WIN:
+            import winsound
+            winsound.Beep(max(37, min(32767, _n(freq, 800))), max(1, _n(ms, 200)))
+        else:
+            _run_on_main(lambda: self._root().bell())
+        return True
+
+    def clipboard_get(self):
+        def get():
+            try:
+                return self._root().clipboard_get()
+            except Exception:
+                return ""
+        return _run_on_main(get)
+
+    def clipboard_set(self, text):
+        def put():
+            root = self._root()
+            root.clipboard_clear()
+            root.clipboard_append(_s(text))
+            root.update_idletasks()
+            return True
+        return _run_on_main(put)
+
+    def screen_size(self):
+        return _run_on_main(lambda: (self._root().winfo_screenwidth(), self._root().winfo_screenheight()))
+
+    def active_window(self):
+        """当前前台窗口的标题。"""
+        if _IS_WIN:
+            import ctypes
+            user32 = ctypes.windll.user32
+            hwnd = user32.GetForegroundWindow()
+            buf = ctypes.create_unicode_buffer(512)
+            user32.GetWindowTextW(hwnd, buf, 512)
+            return buf.value
+        tool = shutil.which("xdotool")
+        if tool is None:
+            raise RuntimeError("active_window 在这个系统上需要 xdotool")
+        done = subprocess.run([tool, "getactivewindow", "getwindowname"], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=5)
+        return done.stdout.decode("utf-8", errors="replace").strip()
+
+    def topmost(self, on=True):
+        _run_on_main(lambda: self._root().attributes("-topmost", bool(on)))
+        return True
+
+    def run(self, command):
+        """启动一个程序（不等它结束），返回进程号。命令按参数拆开执行，不经过 shell。"""
+        if isinstance(command, (list, tuple)):
+            args = [_s(c) for c in command]
+        elif _IS_WIN:
+            args = _s(command)
+        else:
+            args = shlex.split(_s(command))
+        if not args:
+            raise RuntimeError("没有要执行的命令")
+        return subprocess.Popen(args).pid
+
+    def lock_screen(self):
+        if _IS_WIN:
+            import ctypes
+            return bool(ctypes.windll.user32.LockWorkStation())
+        for args in (["loginctl", "lock-session"], ["xdg-screensaver", "lock"]):
+            if shutil.which(args[0]):
+                return subprocess.run(args, timeout=10).returncode == 0
+        raise RuntimeError("这个系统上没有锁屏命令（loginctl / xdg-screensaver）")
+
+
+# ---------------- 打印 ----------------
+class Printer(_Comp):
+    """打印文件或文字：Windows 用系统的「打印」动作，其它系统用 lp。"""
+    kind = "打印机"
+
+    def __init__(self, printerName="", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.printerName = _s(printerName)
+
+    def printers(self):
+        if _IS_WIN:
+            try:
+                win32print = importlib.import_module("win32print")
+            except ImportError:
+                return []
+            flags = win32print.PRINTER_ENUM_LOCAL | win32print.PRINTER_ENUM_CONNECTIONS
+            return [p[2] for p in win32print.EnumPrinters(flags)]
+        tool = shutil.which("lpstat")
+        if tool is None:
+            return []
+        done = subprocess.run([tool, "-e"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+        return [line.strip() for line in done.stdout.decode("utf-8", errors="replace").splitlines() if line.strip()]
+
+    def print_file(self, path):
+        path = _resolve(path)
+        if not path or not os.path.isfile(path):
+            raise RuntimeError("要打印的文件不存在：%s" % path)
+        if _IS_WIN:
+            os.startfile(path, "print")
+            self.log("已发送到打印机: %s" % path)
+            return True
+        tool = shutil.which("lp")
+        if tool is None:
+            raise RuntimeError("没有找到打印命令 lp，请先安装 CUPS（cups-client）")
+        args = [tool] + (["-d", self.printerName] if self.printerName else []) + ["--", path]
+        done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        if done.returncode != 0:
+            raise RuntimeError("打印失败：%s" % done.stderr.decode("utf-8", errors="replace").strip())
+        self.log("已发送到打印机: %s" % path)
+        return True
+
+    def print_text(self, text, title="Kelo 打印"):
+        """把文字写进临时文件再打印。"""
+        safe = re.sub(r"[^\w\u4e00-\u9fff-]+", "_", _s(title)).strip("_") or "print"
+        fd, path = tempfile.mkstemp(prefix=safe + "_", suffix=".txt")
+        with os.fdopen(fd, "w", encoding="utf-8-sig" if _IS_WIN else "utf-8") as f:
+            f.write(_s(text))
+        return self.print_file(path)
+
+
+# ---------------- 网页 ----------------
+class WebView(_Comp):
+    """在绑定的控件里显示网页（tkinterweb）；没有这个库或没绑定控件时用系统浏览器打开。"""
+    kind = "内置网页"
+
+    def __init__(self, url="", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.url = _s(url)
+        self._frame = None
+
+    def open(self, url=None):
+        url = _s(url) if url else self.url
+        if not url:
+            raise RuntimeError("没有网址")
+        self.url = url
+        host = _widget(self.element) if self.element else None
+        if host is not None:
+            try:
+                tkweb = importlib.import_module("tkinterweb")
+            except ImportError:
+                tkweb = None
+            if tkweb is not None:
+                if self._frame is None:
+                    self._frame = tkweb.HtmlFrame(host, messages_enabled=False)
+                    self._frame.place(x=0, y=0, relwidth=1, relheight=1)
+                self._frame.load_website(url)
+                return True
+        import webbrowser
+        return bool(webbrowser.open(url))
+
+    def load(self, url):
+        return self.open(url)
+
+
+class Selenium(_Comp):
+    """自动操作浏览器（selenium）。"""
+    kind = "操作浏览器"
+
+    def __init__(self, driver="chrome", url="", headless=False, serverPath="", profile_dir="", proxy_path="",
+                 element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.driver = (_s(driver, "chrome") or "chrome").lower()
+        self.url = _s(url)
+        self.headless = _flag(headless)
+        self.serverPath = _s(serverPath)
+        self.profile_dir = _s(profile_dir)
+        self.proxy_path = _s(proxy_path)
+        self.browser = None
+
+    def open(self, url=None):
+        webdriver = _need("selenium.webdriver", "selenium")
+        kind = self.driver if self.driver in ("chrome", "edge", "firefox") else "chrome"
+        names = {"chrome": ("ChromeOptions", "Chrome", "chrome"), "edge": ("EdgeOptions", "Edge", "edge"),
+                 "firefox": ("FirefoxOptions", "Firefox", "firefox")}[kind]
+        options = getattr(webdriver, names[0])()
+        if self.headless:
+            options.add_argument("-headless" if kind == "firefox" else "--headless=new")
+        if self.profile_dir:
+            if kind == "firefox":
+                options.add_argument("-profile")
+                options.add_argument(self.profile_dir)
+            else:
+                options.add_argument("--user-data-dir=" + self.profile_dir)
+        if self.proxy_path and kind != "firefox":
+            options.add_argument("--proxy-server=" + self.proxy_path)
+        kwargs = {"options": options}
+        if self.serverPath:
+            service = importlib.import_module("selenium.webdriver.%s.service" % names[2])
+            kwargs["service"] = service.Service(executable_path=self.serverPath)
+        self.browser = getattr(webdriver, names[1])(**kwargs)
+        target = _s(url) if url else self.url
+        if target:
+            self.browser.get(target)
+        return self.browser
+
+    def _b(self):
+        if self.browser is None:
+            self.open()
+        return self.browser
+
+    def goto(self, url):
+        self._b().get(_s(url))
+
+    def find(self, css):
+        by = _need("selenium.webdriver.common.by", "selenium").By
+        return self._b().find_element(by.CSS_SELECTOR, _s(css))
+
+    def click(self, css):
+        self.find(css).click()
+
+    def input(self, css, text):
+        el = self.find(css)
+        el.clear()
+        el.send_keys(_s(text))
+
+    def submit(self, css):
+        keys = _need("selenium.webdriver.common.keys", "selenium").Keys
+        self.find(css).send_keys(keys.ENTER)
+
+    def text(self, css="body"):
+        return self.find(css).text
+
+    def shot(self, path="page.png"):
+        self._b().save_screenshot(_s(path))
+        return path
+
+    def close(self):
+        b, self.browser = self.browser, None
+        if b is not None:
+            try:
+                b.quit()
+            except Exception:
+                pass
+
+
+# ---------------- 画面显示（摄像头、视频） ----------------
+def _show_frame(widget, frame_rgb, holder):
+    """把一帧 RGB 图像缩放到控件大小画上去（画布或能显示图片的控件）。"""
+    image_mod = _need("PIL.Image", "pillow")
+    imagetk = _need("PIL.ImageTk", "pillow")
+    img = image_mod.fromarray(frame_rgb)
+    w, h = widget.winfo_width(), widget.winfo_height()
+    if w > 1 and h > 1:
+        scale = min(w / float(img.width), h / float(img.height))
+        img = img.resize((max(1, int(img.width * scale)), max(1, int(img.height * scale))))
+    photo = imagetk.PhotoImage(img)
+    holder["photo"] = photo            # 防止被回收
+    if _widget_class(widget) == "Canvas":
+        cw, ch = max(w, 1), max(h, 1)
+        if holder.get("item") is None:
+            widget.delete("all")
+            holder["item"] = widget.create_image(cw // 2, ch // 2, image=photo, anchor="center")
+        else:
+            widget.coords(holder["item"], cw // 2, ch // 2)
+            widget.itemconfigure(holder["item"], image=photo)
+    else:
+        widget.configure(image=photo)
+
+
+class Camera(_Comp):
+    """摄像头（opencv-python + Pillow）：start() 按 interval 毫秒把画面显示到绑定的控件。"""
+    kind = "摄像头"
+
+    def __init__(self, index=0, width=640, height=480, interval=60, element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.index = _n(index, 0)
+        self.width = _n(width, 640)
+        self.height = _n(height, 480)
+        self.interval = max(10, _n(interval, 60))
+        self._cap = None
+        self._job = None
+        self._holder = {}
+
+    def open(self):
+        cv2 = _need("cv2", "opencv-python")
+        if self._cap is not None:
+            return True
+        cap = cv2.VideoCapture(self.index)
+        if not cap.isOpened():
+            cap.release()
+            raise RuntimeError("摄像头打不开，检查设备号 %d" % self.index)
+        cap.set(cv2.CAP_PROP_FRAME_WIDTH, self.width)
+        cap.set(cv2.CAP_PROP_FRAME_HEIGHT, self.height)
+        self._cap = cap
+        return True
+
+    def read(self):
+        """一帧画面（BGR 数组）；读不到给 None。"""
+        self.open()
+        ok, frame = self._cap.read()
+        return frame if ok else None
+
+    def snapshot(self, path="snapshot.png"):
+        cv2 = _need("cv2", "opencv-python")
+        frame = self.read()
+        if frame is None:
+            raise RuntimeError("没有读到画面")
+        cv2.imwrite(_s(path), frame)
+        return path
+
+    def start(self):
+        cv2 = _need("cv2", "opencv-python")
+        self.open()
+        host = _widget(self.element)
+        root = _main_root()
+
+        def tick():
+            self._job = None
+            if self._cap is None:
+                return
+            frame = self.read()
+            target = _widget(self.element)
+            if frame is not None and target is not None:
+                try:
+                    _show_frame(target, cv2.cvtColor(frame, cv2.COLOR_BGR2RGB), self._holder)
+                except Exception as e:
+                    self.log("显示画面失败: %s" % (e,))
+            self._job = root.after(self.interval, tick)
+        if host is None or root is None:
+            raise RuntimeError("摄像头画面要显示在控件上：把属性「绑定控件」填成图片框、标签或画布名")
+        self.stop(release=False)
+        self._job = root.after(0, tick)
+        return True
+
+    def stop(self, release=True):
+        root = _main_root()
+        if self._job is not None and root is not None:
+            try:
+                root.after_cancel(self._job)
+            except Exception:
+                pass
+        self._job = None
+        if release and self._cap is not None:
+            self._cap.release()
+            self._cap = None
+
+
+class VideoPlayer(_Comp):
+    """视频播放（opencv-python + Pillow）：按文件的帧率把画面画到绑定的画布上。"""
+    kind = "视频播放"
+
+    def __init__(self, filename="", vlcpath="", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.filename = _s(filename)
+        self.vlcpath = _s(vlcpath)
+        self.loop = False
+        self._cap = None
+        self._fps = 25.0
+        self._frames = 0
+        self._pos = 0
+        self._paused = False
+        self._job = None
+        self._holder = {}
+
+    def _canvas(self):
+        w = _widget(self.element) if self.element else None
+        if w is None or _widget_class(w) not in ("Canvas", "Label"):
+            raise RuntimeError("视频要显示在画布上：把属性「绑定控件」填成画布名（如 Canvas1）再播放")
+        return w
+
+    def play(self, filename=None, loop=None):
+        canvas = self._canvas()
+        cv2 = _need("cv2", "opencv-python")
+        _need("PIL.ImageTk", "pillow")
+        if filename:
+            self.filename = _s(filename)
+        if loop is not None:
+            self.loop = _flag(loop)
+        path = _resolve(self.filename)
+        if not path or not os.path.isfile(path):
+            raise RuntimeError("视频文件不存在：%s" % self.filename)
+        self.stop()
+        cap = cv2.VideoCapture(path)
+        if not cap.isOpened():
+            raise RuntimeError("视频打不开：%s" % self.filename)
+        fps = cap.get(cv2.CAP_PROP_FPS) or 0
+        self._fps = float(fps) if 1 <= fps <= 120 else 25.0
+        self._frames = int(cap.get(cv2.CAP_PROP_FRAME_COUNT) or 0)
+        self._cap, self._pos, self._paused = cap, 0, False
+        self._holder = {}
+        root = _main_root()
+        delay = max(1, int(round(1000.0 / self._fps)))
+        started = time.monotonic()
+
+        def tick():
+            nonlocal started
+            self._job = None
+            if self._cap is not cap:
+                return
+            if not self._paused:
+                ok, frame = cap.read()
+                if not ok:
+                    if self.loop and self._pos > 0:
+                        cap.set(cv2.CAP_PROP_POS_FRAMES, 0)
+                        self._pos = 0
+                        started = time.monotonic()
+                        ok, frame = cap.read()
+                    if not ok:
+                        self.stop()
+                        return
+                self._pos += 1
+                try:
+                    _show_frame(canvas, cv2.cvtColor(frame, cv2.COLOR_BGR2RGB), self._holder)
+                except Exception as e:
+                    self.log("显示画面失败: %s" % (e,))
+            self._job = root.after(delay, tick)
+        self._job = root.after(0, tick)
+        return True
+
+    def pause(self):
+        self._paused = True
+
+    def resume(self):
+        self._paused = False
+
+    def toggle_pause(self):
+        self._paused = not self._paused
+        return self._paused
+
+    def is_playing(self):
+        return self._cap is not None and not self._paused
+
+    def position(self):
+        return self._pos / self._fps if self._fps else 0.0
+
+    def duration(self):
+        return self._frames / self._fps if self._fps else 0.0
+
+    def set_position(self, seconds=0):
+        if self._cap is None:
+            return False
+        cv2 = _need("cv2", "opencv-python")
+        frame = max(0, int(_n(seconds, 0, float) * self._fps))
+        self._cap.set(cv2.CAP_PROP_POS_FRAMES, frame)
+        self._pos = frame
+        return True
+
+    def stop(self):
+        root = _main_root()
+        if self._job is not None and root is not None:
+            try:
+                root.after_cancel(self._job)
+            except Exception:
+                pass
+        self._job = None
+        cap, self._cap = self._cap, None
+        if cap is not None:
+            cap.release()
+
+
+# ---------------- 声音 ----------------
+_WAV_PLAYERS = (["aplay", "-q"], ["paplay"], ["pw-play"], ["afplay"])
+
+
+class AudioPlayer(_Comp):
+    """声音播放：有 pygame 用 pygame；没有时 WAV 也能放（Windows 系统声音，其它系统 aplay / paplay）。"""
+    kind = "声音播放"
+
+    def __init__(self, filename="", loop=False, element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.filename = _s(filename)
+        self.loop = _flag(loop)
+        self.volume = 1.0
+        self._mode = None              # "pygame" / "winsound" / "proc"
+        self._proc = None
+        self._proc_lock = threading.Lock()
+        self._stopped = threading.Event()
+        self._paused = False
+
+    @staticmethod
+    def _pygame():
+        try:
+            return importlib.import_module("pygame")
+        except ImportError:
+            return None
+
+    def play(self, filename=None, loop=None):
+        if filename:
+            self.filename = _s(filename)
+        if loop is not None:
+            self.loop = _flag(loop)
+        path = _resolve(self.filename)
+        if not path or not os.path.isfile(path):
+            raise RuntimeError("音频文件不存在：%s" % self.filename)
+        self.stop()
+        self._paused = False
+        pygame = self._pygame()
+        if pygame is not None:
+            if not pygame.mixer.get_init():
+                pygame.mixer.init()
+            pygame.mixer.music.load(path)
+            pygame.mixer.music.set_volume(self.volume)
+            pygame.mixer.music.play(-1 if self.loop else 0)
+            self._mode = "pygame"
+            return True
+        if not path.lower().endswith(".wav"):
+            raise RuntimeError("播放 mp3 / ogg 需要 pygame，请先执行：pip install pygame")
+        if _IS_WIN:
+            import winsound
+            flags = winsound.SND_FILENAME | winsound.SND_ASYNC | (winsound.SND_LOOP if self.loop else 0)
+            winsound.PlaySound(path, flags)
+            self._mode = "winsound"
+            return True
+        player = next((p for p in _WAV_PLAYERS if shutil.which(p[0])), None)
+        if player is None:
+            raise RuntimeError("没有找到播放 WAV 的程序（aplay / paplay），请安装 alsa-utils 或 pulseaudio-utils，"
+                               "或者 pip install pygame")
+        self._mode = "proc"
+        self._stopped = threading.Event()
+        self._start_proc(player + [path])
+        if self.loop:
+            _loop_thread(self._replay, player + [path], self._stopped)
+        return True
+
+    def _start_proc(self, args):
+        with self._proc_lock:
+            self._proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+
+    def _replay(self, args, stopped):
+        # 循环播放：上一遍放完就再放一遍，直到 stop()
+        while not stopped.is_set():
+            proc = self._proc
+            if proc is not None:
+                proc.wait()
+            if stopped.is_set():
+                break
+            self._start_proc(args)
+
+    def _signal(self, sig):
+        proc = self._proc
+        if proc is not None and proc.poll() is None:
+            try:
+                proc.send_signal(sig)
+            except OSError:
+                pass
+
+    def pause(self):
+        if self._mode == "pygame":
+            self._pygame().mixer.music.pause()
+        elif self._mode == "proc" and not _IS_WIN:
+            self._signal(signal.SIGSTOP)
+        elif self._mode == "winsound":
+            self.stop()
+        self._paused = True
+
+    def resume(self):
+        if self._mode == "pygame":
+            self._pygame().mixer.music.unpause()
+        elif self._mode == "proc" and not _IS_WIN:
+            self._signal(signal.SIGCONT)
+        self._paused = False
+
+    def toggle_pause(self):
+        if self._paused:
+            self.resume()
+        else:
+            self.pause()
+        return self._paused
+
+    def set_volume(self, volume=1.0):
+        self.volume = max(0.0, min(1.0, _n(volume, 1.0, float)))
+        if self._mode == "pygame":
+            self._pygame().mixer.music.set_volume(self.volume)
+
+    def is_playing(self):
+        if self._paused:
+            return False
+        if self._mode == "pygame":
+            return bool(self._pygame().mixer.music.get_busy())
+        if self._mode == "proc":
+            proc = self._proc
+            return proc is not None and proc.poll() is None
+        return self._mode == "winsound"
+
+    def stop(self):
+        mode, self._mode = self._mode, None
+        if mode == "pygame":
+            self._pygame().mixer.music.stop()
+        elif mode == "winsound":
+            import winsound
+            winsound.PlaySound(None, 0)
+        elif mode == "proc":
+            self._stopped.set()
+            with self._proc_lock:
+                proc = self._proc
+                self._proc = None
+            if proc is not None and proc.poll() is None:
+                if not _IS_WIN:
+                    self._signal_proc(proc, signal.SIGCONT)
+                proc.terminate()
+                try:
+                    proc.wait(3)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+        self._paused = False
+
+    @staticmethod
+    def _signal_proc(proc, sig):
+        try:
+            proc.send_signal(sig)
+        except OSError:
+            pass
+
+
+class AudioCapture(_Comp):
+    """录音（sounddevice + numpy），保存成 16 位单声道 WAV。"""
+    kind = "录音机"
+
+    def __init__(self, seconds=5, rate=16000, savePath="record.wav", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.seconds = max(0.1, _n(seconds, 5, float))
+        self.rate = _n(rate, 16000)
+        self.savePath = _s(savePath, "record.wav") or "record.wav"
+
+    def record(self, path=None, seconds=None):
+        sd = _need("sounddevice")
+        _need("numpy")
+        import wave
+        path = _s(path) if path else self.savePath
+        seconds = max(0.1, _n(seconds, self.seconds, float)) if seconds is not None else self.seconds
+        data = sd.rec(int(seconds * self.rate), samplerate=self.rate, channels=1, dtype="int16")
+        sd.wait()
+        with wave.open(path, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(self.rate)
+            w.writeframes(data.tobytes())
+        self.log("录音已保存: %s" % path)
+        return path
+
+
+# ---------------- 键鼠录制 ----------------
+class RecordScript(_Comp):
+    """录下鼠标和键盘操作（pynput），存成 JSON：{"version": 1, "events": [{"t": 秒, "type": …}]}，可以回放。"""
+    kind = "操作录制"
+
+    def __init__(self, savePath="record.json", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.savePath = _s(savePath, "record.json") or "record.json"
+        self.events = []
+        self._listeners = []
+        self._t0 = 0.0
+
+    @staticmethod
+    def _key_name(key):
+        char = getattr(key, "char", None)
+        if char:
+            return char
+        return "Key." + getattr(key, "name", str(key))
+
+    def _add(self, **event):
+        event["t"] = round(time.monotonic() - self._t0, 4)
+        self.events.append(event)
+
+    def start(self):
+        mouse = _need("pynput.mouse", "pynput")
+        keyboard = _need("pynput.keyboard", "pynput")
+        self.stop(save=False)
+        self.events = []
+        self._t0 = time.monotonic()
+        self._listeners = [
+            mouse.Listener(
+                on_move=lambda x, y: self._add(type="move", x=x, y=y),
+                on_click=lambda x, y, button, pressed: self._add(type="click", x=x, y=y, button=button.name,
+                                                                 pressed=pressed),
+                on_scroll=lambda x, y, dx, dy: self._add(type="scroll", x=x, y=y, dx=dx, dy=dy)),
+            keyboard.Listener(
+                on_press=lambda key: self._add(type="press", key=self._key_name(key)),
+                on_release=lambda key: self._add(type="release", key=self._key_name(key))),
+        ]
+        for listener in self._listeners:
+            listener.start()
+        self.log("开始录制")
+        return True
+
+    def stop(self, save=True):
+        listeners, self._listeners = self._listeners, []
+        for listener in listeners:
+            listener.stop()
+        if save and listeners:
+            with open(self.savePath, "w", encoding="utf-8") as f:
+                json.dump({"version": 1, "events": self.events}, f, ensure_ascii=False)
+            self.log("录制已保存: %s（%d 个动作）" % (self.savePath, len(self.events)))
+        return self.savePath
+
+    def replay(self, path=None, speed=1.0):
+        mouse = _need("pynput.mouse", "pynput")
+        keyboard = _need("pynput.keyboard", "pynput")
+        with open(_resolve(path or self.savePath), encoding="utf-8") as f:
+            events = json.load(f).get("events", [])
+        speed = _n(speed, 1.0, float) or 1.0
+        mc, kc = mouse.Controller(), keyboard.Controller()
+
+        def key_of(name):
+            if name.startswith("Key."):
+                return getattr(keyboard.Key, name[4:])
+            return name
+        last = 0.0
+        for ev in events:
+            time.sleep(max(0.0, (ev.get("t", last) - last) / speed))
+            last = ev.get("t", last)
+            kind = ev.get("type")
+            if kind in ("move", "click", "scroll"):
+                mc.position = (ev.get("x", 0), ev.get("y", 0))
+            if kind == "click":
+                button = getattr(mouse.Button, ev.get("button", "left"))
+                (mc.press if ev.get("pressed") else mc.release)(button)
+            elif kind == "scroll":
+                mc.scroll(ev.get("dx", 0), ev.get("dy", 0))
+            elif kind == "press":
+                kc.press(key_of(ev.get("key", "")))
+            elif kind == "release":
+                kc.release(key_of(ev.get("key", "")))
+        return len(events)
+
+
+# ---------------- 物体识别 ----------------
+class ObjectRecognizer(_Comp):
+    """级联分类器识别（opencv-python）；不填分类器文件时用自带的人脸模型。"""
+    kind = "物体识别"
+
+    def __init__(self, cascade="", scale=1.1, neighbors=5, element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.cascade = _s(cascade)
+        self.scale = max(1.01, _n(scale, 1.1, float))
+        self.neighbors = max(1, _n(neighbors, 5))
+        self._clf = None
+
+    def _classifier(self):
+        cv2 = _need("cv2", "opencv-python")
+        if self._clf is None:
+            path = _resolve(self.cascade) if self.cascade else os.path.join(
+                cv2.data.haarcascades, "haarcascade_frontalface_default.xml")
+            clf = cv2.CascadeClassifier(path)
+            if clf.empty():
+                raise RuntimeError("分类器文件读不了：%s" % path)
+            self._clf = clf
+        return cv2, self._clf
+
+    def detect_frame(self, frame):
+        """一帧图像里找到的目标 [(x, y, 宽, 高)]。"""
+        cv2, clf = self._classifier()
+        gray = cv2.cvtColor(frame, cv2.COLOR_BGR2GRAY) if len(frame.shape) == 3 else frame
+        found = clf.detectMultiScale(gray, scaleFactor=self.scale, minNeighbors=self.neighbors)
+        return [tuple(int(v) for v in r) for r in found]
+
+    def detect(self, image_path):
+        cv2, _ = self._classifier()
+        path = _resolve(image_path)
+        frame = cv2.imread(path)
+        if frame is None:
+            raise RuntimeError("图片读不了：%s" % image_path)
+        found = self.detect_frame(frame)
+        self.log("%s：找到 %d 个" % (image_path, len(found)))
+        return found
+
+
+# ---------------- 文件读取 ----------------
+def _is_url(text):
+    return bool(re.match(r"^https?://", _s(text).strip(), re.I))
+
+
+class FileReader(_Comp):
+    """读文本、CSV、JSON、XML 文件或网址，内容可以显示到绑定的控件。"""
+    kind = "文件读取"
+
+    def __init__(self, datatype="TXT", filename="", fileorurl="", encoding="utf-8", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.datatype = (_s(datatype, "TXT") or "TXT").upper()
+        self.filename = _s(filename)
+        self.fileorurl = _s(fileorurl)
+        self.encoding = _s(encoding, "utf-8") or "utf-8"
+
+    def _source(self, filename):
+        name = _s(filename) if filename else (self.fileorurl or self.filename)
+        if not name:
+            raise RuntimeError("没有指定要读取的文件")
+        return name
+
+    def _text(self, name):
+        enc = self.encoding
+        if enc.lower().replace("_", "-") in ("utf-8", "utf8"):
+            enc = "utf-8-sig"             # Excel 存的 CSV 带 BOM
+        if _is_url(name):
+            import urllib.request
+            try:
+                with urllib.request.urlopen(name.strip(), timeout=15) as resp:
+                    data = resp.read()
+                    charset = resp.headers.get_content_charset()
+            except Exception as e:
+                raise RuntimeError("读取失败 %s：%s" % (name, e))
+            return data.decode(charset or enc, errors="replace")
+        path = _resolve(name)
+        if not os.path.isfile(path):
+            raise RuntimeError("文件不存在：%s" % name)
+        with open(path, encoding=enc, errors="replace", newline="") as f:
+            return f.read()
+
+    def read(self, filename=None):
+        """读出全部文字，记日志，并追加到绑定的控件。"""
+        name = self._source(filename)
+        text = self._text(name)
+        self.log("读取 %s  %d 字" % (name, len(text)))
+        w = _widget(self.element) if self.element else None
+        if w is not None:
+            _on_tk(lambda: self._show(w, text))
+        return text
+
+    @staticmethod
+    def _show(w, text):
+        cls = _widget_class(w)
+        if cls == "Text":
+            w.insert("end", text)
+            w.see("end")
+        elif cls == "Listbox":
+            for line in text.splitlines():
+                w.insert("end", line)
+        elif cls == "Treeview":
+            for row in csv.reader(io.StringIO(text)):
+                if row:
+                    w.insert("", "end", values=row)
+
+    def rows(self, filename=None):
+        """非空行按 "," 拆开（引号里的逗号不拆）。"""
+        text = self._text(self._source(filename))
+        return [row for row in csv.reader(io.StringIO(text)) if any(cell.strip() for cell in row)]
+
+    def load(self, filename=None):
+        """按类型读：JSON → 对象，CSV → 行列表，其它 → 文字。"""
+        name = self._source(filename)
+        kind = self.datatype
+        if kind == "JSON":
+            try:
+                return json.loads(self._text(name))
+            except ValueError as e:
+                raise RuntimeError("%s 不是合法的 JSON：%s" % (name, e))
+        if kind == "CSV":
+            return self.rows(name)
+        return self._text(name)
+
+
+# ---------------- 内存表格 ----------------
+def _sort_key(value):
+    # 数字按大小排在前面，其余按文字排：年龄 "9" 排在 "10" 前面
+    text = _s(value).strip()
+    try:
+        return (0, float(text), "")
+    except ValueError:
+        return (1, 0.0, text)
+
+
+class DataTable(_Comp):
+    """内存里的一张表：列名 + 行（每行一个列表）。"""
+    kind = "数据表格"
+
+    def __init__(self, columns="", element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        if isinstance(columns, (list, tuple)):
+            self.columns = [_s(c).strip() for c in columns if _s(c).strip()]
+        else:
+            self.columns = [c.strip() for c in re.split(r"[,，]", _s(columns)) if c.strip()]
+        self._rows = []
+        self._lock = threading.Lock()
+
+    def _row(self, row):
+        if isinstance(row, dict):
+            return [row.get(c, "") for c in self.columns]
+        if isinstance(row, (list, tuple)):
+            return list(row)
+        return [row]
+
+    def add(self, row):
+        """加一行（字典按列名排好），返回行数。"""
+        with self._lock:
+            self._rows.append(self._row(row))
+            return len(self._rows)
+
+    def add_many(self, rows):
+        with self._lock:
+            self._rows.extend(self._row(r) for r in rows or [])
+            return len(self._rows)
+
+    def rows(self):
+        with self._lock:
+            return [list(r) for r in self._rows]
+
+    def count(self):
+        return len(self._rows)
+
+    def clear(self):
+        with self._lock:
+            self._rows = []
+
+    def delete(self, index):
+        """删掉第 index 行（负数从末尾数），返回被删的行；越界给 None。"""
+        with self._lock:
+            try:
+                return self._rows.pop(_n(index, -1))
+            except IndexError:
+                return None
+
+    def _col(self, column):
+        if isinstance(column, int):
+            return column if 0 <= column < max(len(self.columns), 1 + column) else None
+        name = _s(column)
+        return self.columns.index(name) if name in self.columns else None
+
+    def find(self, column, value):
+        """这一列的文字等于 value 的所有行。"""
+        i = self._col(column)
+        if i is None:
+            return []
+        want = _s(value)
+        return [list(r) for r in self.rows() if i < len(r) and _s(r[i]) == want]
+
+    def sort(self, column, reverse=False):
+        i = self._col(column)
+        if i is None:
+            return False
+        with self._lock:
+            self._rows.sort(key=lambda r: _sort_key(r[i] if i < len(r) else ""), reverse=bool(reverse))
+        return True
+
+    def to_csv(self, path="table.csv"):
+        """存成带 BOM 的 UTF-8 CSV（Excel 直接能打开），第一行是列名。"""
+        with open(_s(path), "w", encoding="utf-8-sig", newline="") as f:
+            writer = csv.writer(f)
+            if self.columns:
+                writer.writerow(self.columns)
+            writer.writerows([_s(c) for c in r] for r in self.rows())
+        return path
+
+    def from_csv(self, path):
+        """读 CSV 追加到表里；还没有列名时第一行当列名，和列名相同的第一行跳过。返回行数。"""
+        real = _resolve(path)
+        if not os.path.isfile(real):
+            raise RuntimeError("文件不存在：%s" % path)
+        with open(real, encoding="utf-8-sig", newline="") as f:
+            rows = [r for r in csv.reader(f) if r]
+        if rows and (not self.columns or [c.strip() for c in rows[0]] == self.columns):
+            if not self.columns:
+                self.columns = [c.strip() for c in rows[0]]
+            rows = rows[1:]
+        return self.add_many(rows)
+
+
 # ---------------- AI 组件 ----------------

@@ -70,3 +70,11 @@ def block_imports(monkeypatch, *names):
     """Makes `import name` fail as if the library were not installed."""
     for name in names:
         monkeypatch.setitem(sys.modules, name, None)
+
+
+def register(fun, name, comp, form_name="Form1"):
+    """Registers a component under a form, as a generated build function does."""
+    prev = fun.set_form(form_name)
+    fun.register(name, comp)
+    fun.set_form(prev)
+    return comp
