@@ -8,7 +8,7 @@ KELO_APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   nodejs npm
-  python3 python3-tk python3-pytest python3-venv python3-pip python3-pil python3-pil.imagetk
+  python3 python3-tk python3-pytest python3-venv python3-pip python3-pil python3-pil.imagetk python3-pystray
   xvfb xauth xdotool x11-utils imagemagick
   chromium fonts-noto-cjk
   sqlite3 openssl
