@@ -180,3 +180,99 @@ def test_closing_the_window_removes_the_icon_only_when_asked(tk_app, exit_with_w
     assert time.monotonic() - start < 2.5
     assert tray.icon is (None if exit_with_window else icon)
     tray.exit()
+
+
+PROGRAM = r'''
+import tkinter as tk
+import Fun
+import ButtonNav
+import MenuList
+import MultiPage
+import kelo_systray
+
+root = tk.Tk()
+root.geometry("600x400")
+Fun.root = root
+ticks = []
+
+def tick():
+    ticks.append(1)
+    root.after(20, tick)
+
+def _tray_click(item_id):
+    print("tray", item_id)
+
+Carousel1 = tk.Canvas(root, bg="#ffffff", highlightthickness=0)
+Carousel1.place(x=0, y=0, width=300, height=200)
+Carousel1.mp = MultiPage.MultiPage(Carousel1)
+Carousel1.mp.SetShowBar(True)
+Carousel1.mp.SetTitleColor("#ffffff")
+Carousel1.mp.AddPage("a.png", "第一页")
+Carousel1.mp.AddPage("b.png")
+Carousel1.mp.Play(200)
+Carousel1.mp.SetChangeCallBackFunction(lambda i: print("page", i))
+Menu1 = tk.Frame(root, bg="#ffffff", highlightthickness=0)
+Menu1.place(x=300, y=0, width=200, height=300)
+Menu1.menu = MenuList.MenuList(Menu1)
+Menu1.menu.SetFont(("Microsoft YaHei UI", 11), ("Microsoft YaHei UI", 10))
+Menu1.menu.SetItemHeight(34, 30)
+Menu1.menu.SetIndent(20)
+Menu1.menu.SetIconSize(16)
+Menu1.menu.SetShowArrow(True)
+Menu1.menu.SetColors(bg="#ffffff", fg="#16202f", child_fg="#4a5568", hover_bg="#eaf1fe", select_bg="#dbe8ff", select_fg="#1a56c4")
+Menu1.menu.AddItem("文件", "a.png", tip="文件操作")
+Menu1.menu.AddChild("文件", "保存", "a.png", tip="存盘")
+Menu1.menu.ExpandAll()
+Menu1.menu.SetSelectCallBackFunction(lambda key: print("menu", key))
+Nav1 = tk.Frame(root, bg="#eef2f8", highlightthickness=0)
+Nav1.place(x=0, y=300, width=300, height=46)
+Nav1.nav = ButtonNav.ButtonNav(Nav1)
+Nav1.nav.SetLayout("horizontal")
+Nav1.nav.SetGap(0)
+Nav1.nav.SetPadding(14)
+Nav1.nav.SetFont(("Microsoft YaHei UI", 11))
+Nav1.nav.SetNormalStyle(bg="#eef2f8", fg="#33415c", image="b.png")
+Nav1.nav.SetActiveStyle(font=("Microsoft YaHei UI", 11, "bold"), bg="#2b6de3", fg="#ffffff", image="a.png")
+Nav1.nav.Add("首页", "home")
+Nav1.nav.Add("我的")
+Nav1.nav.SetIndex(1)
+Nav1.nav.SetSelectCallBackFunction(lambda i: print("nav", i))
+
+sysTray = kelo_systray.SysTray(root, [{"id": "show", "text": "显示", "kind": "item"}, {"id": "s1", "text": "", "kind": "sep"},
+    {"id": "more", "text": "更多", "kind": "item", "children": [{"id": "c", "text": "勾选", "kind": "check", "shortcut": "Ctrl+K"}]}],
+    icon=Fun.path_of("ico.png"), title="Demo", on_item=_tray_click, exit_with_window=False)
+Fun.set_systray(sysTray)
+sysTray.run()
+
+def finish():
+    print("ticks", len(ticks), "menu rows", len(Menu1.menu._rows), "nav", Nav1.nav.GetText(), flush=True)
+    root.destroy()
+
+root.after(0, tick)
+root.after(1000, finish)
+root.mainloop()
+print("done", flush=True)
+'''
+
+
+def test_a_program_using_every_module_runs_and_exits(tmp_path):
+    # the modules as they sit in a generated project, next to Fun.py: the tray (which cannot show
+    # here) neither blocks the main loop nor keeps the program alive after the window is gone
+    import shutil
+    import subprocess
+    runtime = os.path.join(os.path.dirname(__file__), "..", "..", "runtime")
+    for name in ("Fun.py", "MultiPage.py", "MenuList.py", "ButtonNav.py", "kelo_systray.py"):
+        shutil.copy(os.path.join(runtime, name), tmp_path / name)
+    (tmp_path / "Resources").mkdir()
+    Image.new("RGB", (64, 48), (200, 80, 60)).save(tmp_path / "Resources" / "a.png")
+    Image.new("RGB", (48, 64), (60, 160, 90)).save(tmp_path / "Resources" / "b.png")
+    (tmp_path / "main.py").write_text(PROGRAM, encoding="utf-8")
+    run = subprocess.run([sys.executable, "main.py"], cwd=tmp_path, capture_output=True, text=True,
+                         timeout=30, env=dict(os.environ, PYTHONIOENCODING="utf-8"))
+    assert run.returncode == 0, run.stderr
+    lines = run.stdout.splitlines()
+    assert "done" in lines
+    assert "page 1" in lines                       # the carousel kept switching
+    summary = next(line for line in lines if line.startswith("ticks"))
+    assert int(summary.split()[1]) > 10            # the Tk loop kept running beside the tray thread
+    assert summary.endswith("menu rows 2 nav 我的")
