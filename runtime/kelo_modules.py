@@ -167,12 +167,14 @@ def _clear_widget(w):
 
 
 def _on_tk(fn):
-    """界面操作：主线程里直接做；接收线程里交给 Tk 循环（after 0）。"""
+    """界面操作：主线程里直接做；接收线程里交给主线程去做，自己不等。"""
     if _on_main_thread():
         try:
             fn()
         except Exception:
             pass
+        return
+    if _post(fn):
         return
     root = _main_root()
     if root is None:
@@ -197,6 +199,8 @@ class _Comp(object):
         self._logs = []
         self._log_lock = threading.Lock()
         self._listbox = None        # SetListBox 指定的日志列表框
+        if _on_main_thread() and _main_root() is not None:
+            _start_pump()           # 接收线程的事件和日志由主线程转交
 
     # ---- 日志 ----
     def _log_target(self):
@@ -246,8 +250,13 @@ class _Comp(object):
             traceback.print_exc()
 
     def emit(self, fn, *args):
-        """把事件交给 Tk 循环执行（after 0）；没有主窗口或排不进去时直接调用。"""
+        """把事件交给 Tk 循环执行；没有主窗口或排不进去时直接调用。
+
+        接收线程里不直接调 Tk（那样要等主线程应答，主线程正忙时会卡住接收），
+        而是排进主线程队列，由每 30 毫秒一次的泵在主线程上执行。"""
         if fn is None:
+            return
+        if not _on_main_thread() and _post(lambda: self._deliver(fn, args)):
             return
         root = _main_root()
         if root is not None:
@@ -278,6 +287,12 @@ def _pump_tick():
         jobs = _queue[:]
         del _queue[:]
     for fn, box, done in jobs:
+        if box is None:                 # 只投递、不等结果的活
+            try:
+                fn()
+            except Exception:
+                traceback.print_exc()
+            continue
         try:
             box["value"] = fn()
         except BaseException as e:
@@ -312,6 +327,15 @@ def _start_pump():
     except Exception:
         return False
     _pump_running = True
+    return True
+
+
+def _post(fn):
+    """排给主线程执行，不等结果；泵没在跑时返回 False。"""
+    if not _pump_running:
+        return False
+    with _queue_lock:
+        _queue.append((fn, None, None))
     return True
 
 
@@ -1348,7 +1372,7 @@ class Mqtt(_Comp):
 
     def _make_client(self):
         mqtt = _need("paho.mqtt.client", "paho-mqtt")
-        cid = "kelo-%d-%d" % (os.getpid(), int(time.time() * 1000) % 1000000)
+        cid = "kelo-" + os.urandom(6).hex()      # 每个连接各自的 id：同 id 会被服务器互相踢下线
         if hasattr(mqtt, "CallbackAPIVersion"):
             client = mqtt.Client(mqtt.CallbackAPIVersion.VERSION2, client_id=cid)
         else:
@@ -1464,6 +1488,8 @@ class Smtp(_Comp):
             if not os.path.isfile(path):
                 raise RuntimeError("附件不存在：%s" % f)
             ctype = mimetypes.guess_type(path)[0] or "application/octet-stream"
+            if ctype.startswith("text/"):
+                ctype = "application/octet-stream"   # 文本文件的编码不知道，按原字节发，收件人下载后原样打开
             main, sub = ctype.split("/", 1)
             with open(path, "rb") as fh:
                 msg.add_attachment(fh.read(), maintype=main, subtype=sub, filename=os.path.basename(path))

@@ -13,6 +13,7 @@ KELO_APT_PACKAGES=(
   chromium fonts-noto-cjk
   sqlite3 openssl
   mariadb-server postgresql python3-pymysql python3-psycopg2
+  python3-serial mosquitto python3-paho-mqtt python3-aiosmtpd
 )
 
 missing=()

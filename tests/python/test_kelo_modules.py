@@ -2,6 +2,7 @@
 # widget, event delivery on the Tk loop, the main-thread queue, and that every component can be
 # created the way a generated form creates it without any optional library installed.
 import threading
+import time
 import tkinter as tk
 
 import pytest
@@ -83,12 +84,32 @@ def test_emit_without_a_main_window_calls_directly_and_logs_failures(km, fun, mo
     assert comp.history() == ["回调执行失败: division by zero"]
 
 
+def test_emit_from_a_worker_does_not_wait_for_a_busy_main_thread(km, root):
+    # a receiving thread must keep receiving while the main thread is busy in a handler
+    comp = km._Comp()                      # built on the main thread: the queue pump is running
+    seen, took = [], []
+
+    def worker():
+        started = time.monotonic()
+        comp.emit(lambda: seen.append(threading.current_thread() is threading.main_thread()))
+        took.append(time.monotonic() - started)
+    t = threading.Thread(target=worker)
+    t.start()
+    t.join(5)                              # the main thread does not run its loop meanwhile
+    assert took and took[0] < 0.5 and seen == []
+    assert run_loop(root, lambda: seen)
+    assert seen == [True]
+
+
 def test_emit_falls_back_to_a_direct_call_when_the_loop_cannot_take_it(km, root):
-    # a worker thread while the main thread is not in its main loop: Tk refuses the after() call
-    comp = km._Comp()
+    # no queue pump (the component was made on a worker) and the main thread is not in its
+    # main loop: Tk refuses the after() call from the worker, so the handler is called there
     seen = []
-    t = threading.Thread(target=lambda: comp.emit(lambda: seen.append(threading.current_thread().name)),
-                         name="worker")
+
+    def worker():
+        comp = km._Comp()
+        comp.emit(lambda: seen.append(threading.current_thread().name))
+    t = threading.Thread(target=worker, name="worker")
     t.start()
     t.join(10)
     assert seen == ["worker"]
