@@ -2638,3 +2638,729 @@ class DataTable(_Comp):
 
 
 # ---------------- AI 组件 ----------------
+# 对接 OpenAI 兼容接口的四个组件：AiChat（对话）、AiImage（绘图）、AiTts（配音）、AiWork（智能体）。
+# 只用标准库发请求；API Key 只放进请求头，不写日志、不进报错。
+import base64 as _ai_base64
+import http.client as _ai_http
+import inspect as _ai_inspect
+import json as _ai_json
+import os as _ai_os
+import re as _ai_re
+import subprocess as _ai_subprocess
+import sys as _ai_sys
+import threading as _ai_threading
+import urllib.error as _ai_urlerror
+import urllib.request as _ai_urlrequest
+
+_AI_NO_KEY = "还没有填 API Key（选中这个 AI 组件，在右侧属性里填，或点「沿用Kelo配置」）"
+_AI_EMPTY_REPLY = "模型返回了空内容（检查模型名是否正确、额度是否用完）"
+_AI_NUDGE = "不要输出 JSON，直接用中文回答用户的问题（可以说明你查了什么、结论是什么）。"
+_AI_RESULTS = "这些能力已依次执行：%s。请据此回答用户的问题；还要调用别的能力就一条一条来，不要一次输出多条。"
+_AI_GIVE_UP = ("（这个问题我没能得出结论：连着调了几步能力，模型还是没给出说明。换个问法试试，"
+               "或者看看 agent_cli.json 里的能力是否符合需求。）")
+_AI_SUMMARY_ASK = ("把下面这段较早的对话压缩成一段简短的中文摘要，供之后继续对话时参考。"
+                   "务必保留其中的数字、用户说过的偏好和已经得出的结论；不要编造，不要寒暄。")
+# 智能体不能碰的 Fun 函数：会关掉程序、删改文件或动树形控件的
+_AI_DENY = frozenset(("systray_exit", "ExitApplication", "DestroyUI", "RunApplication", "DeleteFile", "MoveFile",
+                      "close_window", "close", "add_node", "AddTreeItem", "clear_nodes", "ExpandAllTreeItem"))
+_AI_MAX_CALLS = 8          # 一轮最多执行几条调用
+_AI_MAX_ROUNDS = 6         # 有调用时轮数上限最多长到几
+_AI_MEMORY_CHARS = 4000    # 记忆摘要最多保留的字数
+
+
+def _ai_num(value, default):
+    try:
+        return float(value)
+    except (TypeError, ValueError):
+        return default
+
+
+def _ai_flag(value):
+    if isinstance(value, str):
+        return value.strip().lower() not in ("", "0", "false", "no", "off", "否")
+    return bool(value)
+
+
+def _ai_hide(text, key):
+    """报错文字里万一带出了 Key，换成星号。"""
+    text = str(text)
+    if key and len(key) >= 4:
+        text = text.replace(key, "***")
+    return text
+
+
+def _ai_dumps(value):
+    return _ai_json.dumps(value, ensure_ascii=False, default=str)
+
+
+def _ai_request(base_url, path, api_key, body, timeout, raw=False):
+    """POST 一个 JSON 请求：返回解析后的 JSON（raw 时返回原始字节），失败抛带中文说明的 RuntimeError。"""
+    base = str(base_url or "").strip().rstrip("/")
+    data = _ai_json.dumps(body, ensure_ascii=False).encode("utf-8")
+    req = _ai_urlrequest.Request(base + path, data=data, method="POST", headers={
+        "Content-Type": "application/json",
+        "Authorization": "Bearer " + api_key,
+    })
+    try:
+        with _ai_urlrequest.urlopen(req, timeout=timeout) as resp:
+            content = resp.read()
+    except _ai_urlerror.HTTPError as e:
+        try:
+            text = e.read().decode("utf-8", "replace")
+        except Exception:
+            text = ""
+        raise RuntimeError(_ai_hide("接口返回 %s：%s" % (e.code, text[:300]), api_key)) from None
+    except (_ai_urlerror.URLError, _ai_http.HTTPException, OSError, ValueError) as e:
+        reason = getattr(e, "reason", None) or e
+        raise RuntimeError(_ai_hide("连不上 %s：%s" % (base, reason), api_key)) from None
+    if raw:
+        return content
+    text = content.decode("utf-8", "replace")
+    try:
+        return _ai_json.loads(text)
+    except ValueError:
+        raise RuntimeError(_ai_hide("接口返回的不是 JSON：%s" % text[:200], api_key)) from None
+
+
+def _ai_content(data):
+    """聊天接口回答里的 choices[0].message.content；没有就是 None。"""
+    try:
+        content = data["choices"][0]["message"]["content"]
+    except (KeyError, IndexError, TypeError):
+        return None
+    return "" if content is None else str(content)
+
+
+def _ai_write(path, content):
+    folder = _ai_os.path.dirname(_ai_os.path.abspath(path))
+    if not _ai_os.path.isdir(folder):
+        _ai_os.makedirs(folder, exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+
+
+class _AiBase(_Comp):
+    """AI 组件共用：接口地址、Key、模型和超时。"""
+    kind = "AI"
+
+    def __init__(self, baseUrl="", apiKey="", model="", timeout=60, element="", **extra):
+        _Comp.__init__(self, element, **extra)
+        self.baseUrl = str(baseUrl or "")
+        self.apiKey = str(apiKey or "").strip()
+        self.model = str(model or "")
+        self.timeout = _ai_num(timeout, 60) or 60
+
+    def __repr__(self):
+        return "<%s model=%r baseUrl=%r>" % (type(self).__name__, self.model, self.baseUrl)
+
+    def _post(self, path, body, raw=False, no_key=_AI_NO_KEY):
+        if not self.apiKey:
+            raise RuntimeError(no_key)
+        return _ai_request(self.baseUrl, path, self.apiKey, body, self.timeout, raw=raw)
+
+
+class AiChat(_AiBase):
+    """AI 对话：记着来回的历史，一问一答。"""
+    kind = "AI 对话"
+
+    def __init__(self, baseUrl="https://api.deepseek.com/v1", apiKey="", model="deepseek-chat",
+                 system="你是一个乐于助人的助手。", timeout=60, element="", **extra):
+        _AiBase.__init__(self, baseUrl, apiKey, model, timeout, element, **extra)
+        self.system = "" if system is None else str(system)
+        self.messages = []
+
+    def chat(self, text, system=None):
+        """发一句话，返回模型的回答；这句话和回答都记进历史。"""
+        text = str(text)
+        sys_text = self.system if system is None else str(system)
+        messages = [{"role": "system", "content": sys_text}] if sys_text else []
+        messages += self.messages
+        messages.append({"role": "user", "content": text})
+        data = self._post("/chat/completions", {"model": self.model, "messages": messages})
+        reply = _ai_content(data)
+        if reply is None:
+            raise RuntimeError("接口返回里没有回答：%s" % _ai_dumps(data)[:200])
+        self.messages.append({"role": "user", "content": text})
+        self.messages.append({"role": "assistant", "content": reply})
+        self.log(reply)
+        return reply
+
+    def reset(self):
+        """清空对话历史。"""
+        self.messages = []
+
+
+class AiImage(_AiBase):
+    """AI 绘图：按描述生成一张图片存到文件。"""
+    kind = "AI 绘图"
+
+    def __init__(self, baseUrl="https://api.openai.com/v1", apiKey="", model="dall-e-3", size="1024x1024",
+                 savePath="ai_image.png", timeout=120, element="", **extra):
+        _AiBase.__init__(self, baseUrl, apiKey, model, timeout, element, **extra)
+        self.size = str(size or "1024x1024")
+        self.savePath = str(savePath or "ai_image.png")
+
+    def draw(self, prompt, path=None):
+        """生成图片并保存，返回保存的路径。"""
+        path = str(path or self.savePath)
+        data = self._post("/images/generations",
+                          {"model": self.model, "prompt": str(prompt), "size": self.size, "n": 1})
+        try:
+            item = data["data"][0]
+        except (KeyError, IndexError, TypeError):
+            raise RuntimeError("接口没有返回图片：%s" % _ai_dumps(data)[:200]) from None
+        item = item if isinstance(item, dict) else {}
+        if item.get("b64_json"):
+            try:
+                content = _ai_base64.b64decode(item["b64_json"])
+            except (ValueError, TypeError):
+                raise RuntimeError("接口返回的图片数据不是合法的 Base64") from None
+        elif item.get("url"):
+            content = self._download(str(item["url"]))
+        else:
+            raise RuntimeError("接口没有返回图片：%s" % _ai_dumps(data)[:200])
+        _ai_write(path, content)
+        self.log("图片已保存：%s" % path)
+        return path
+
+    def _download(self, url):
+        # 地址来自接口的回答：只认网络地址，不让它去读本机文件
+        if not _ai_re.match(r"(?i)https?://", url):
+            raise RuntimeError("图片地址不是 http/https：%s" % url[:200])
+        try:
+            with _ai_urlrequest.urlopen(url, timeout=self.timeout) as resp:
+                return resp.read()
+        except _ai_urlerror.HTTPError as e:
+            raise RuntimeError("下载图片失败，返回 %s：%s" % (e.code, url[:200])) from None
+        except (_ai_urlerror.URLError, _ai_http.HTTPException, OSError, ValueError) as e:
+            raise RuntimeError("连不上 %s：%s" % (url[:200], getattr(e, "reason", None) or e)) from None
+
+
+class AiTts(_AiBase):
+    """AI 配音：把文字合成语音存到文件。"""
+    kind = "AI 配音"
+
+    def __init__(self, baseUrl="https://api.openai.com/v1", apiKey="", model="tts-1", voice="alloy",
+                 savePath="ai_voice.mp3", timeout=120, element="", **extra):
+        _AiBase.__init__(self, baseUrl, apiKey, model, timeout, element, **extra)
+        self.voice = str(voice or "alloy")
+        self.savePath = str(savePath or "ai_voice.mp3")
+
+    def speak(self, text, path=None):
+        """合成语音并保存，返回保存的路径。"""
+        path = str(path or self.savePath)
+        content = self._post("/audio/speech", {"model": self.model, "input": str(text), "voice": self.voice},
+                             raw=True, no_key="没有配置 API Key")
+        _ai_write(path, content)
+        self.log("语音已保存：%s" % path)
+        return path
+
+
+# ---------------- 智能体：从模型回答里找出调用 ----------------
+_AI_FENCE = _ai_re.compile(r"```[A-Za-z0-9_-]*[ \t]*\n?(.*?)```", _ai_re.S)
+_AI_INVOKE = _ai_re.compile(r"<invoke\s+name\s*=\s*[\"']([^\"']+)[\"']\s*>(.*?)</invoke>", _ai_re.S)
+_AI_PARAM = _ai_re.compile(r"<parameter\s+name\s*=\s*[\"']([^\"']+)[\"'][^>]*>(.*?)</parameter>", _ai_re.S)
+_AI_CALLISH = _ai_re.compile(r"\"calls?\"\s*:|<invoke\b|<parameter\b|function_calls|tool_call")
+
+
+def _ai_markup_value(text):
+    text = text.strip()
+    if _ai_re.fullmatch(r"[-+]?\d+", text):
+        return int(text)
+    if _ai_re.fullmatch(r"[-+]?(\d+\.\d*|\.\d+)([eE][-+]?\d+)?|[-+]?\d+[eE][-+]?\d+", text):
+        return float(text)
+    return text
+
+
+def _ai_args(value):
+    if isinstance(value, str):
+        try:
+            value = _ai_json.loads(value) if value.strip() else {}
+        except ValueError:
+            return {}
+    if isinstance(value, (dict, list)):
+        return value
+    return {} if value is None else [value]
+
+
+def _ai_calls_in(value, out):
+    """从一个 JSON 值里收集调用：{"call": …}、它们的数组、或 {"calls": [...]}。"""
+    if isinstance(value, list):
+        for item in value:
+            _ai_calls_in(item, out)
+    elif isinstance(value, dict):
+        if isinstance(value.get("calls"), list):
+            _ai_calls_in(value["calls"], out)
+        elif isinstance(value.get("call"), str) and value["call"].strip():
+            args = value.get("args", value.get("arguments"))
+            out.append((value["call"].strip(), _ai_args(args)))
+    return out
+
+
+def _ai_extract_calls(text):
+    """模型回答里的调用列表 [(名字, 参数)]；不是调用就给空列表。"""
+    text = str(text or "")
+    invokes = _AI_INVOKE.findall(text)
+    if invokes:
+        calls = []
+        for name, body in invokes:
+            args = {}
+            for key, value in _AI_PARAM.findall(body):
+                args[key.strip()] = _ai_markup_value(value)
+            calls.append((name.strip(), args))
+        return calls
+    fence = _AI_FENCE.search(text)
+    inner = fence.group(1).strip() if fence else text.strip()
+    try:
+        return _ai_calls_in(_ai_json.loads(inner), [])
+    except ValueError:
+        pass
+    # 正文里夹着一个或几个 JSON 对象
+    calls, decoder, pos = [], _ai_json.JSONDecoder(), 0
+    while True:
+        pos = text.find("{", pos)
+        if pos < 0:
+            return calls
+        try:
+            value, end = decoder.raw_decode(text, pos)
+        except ValueError:
+            pos += 1
+            continue
+        _ai_calls_in(value, calls)
+        pos = end
+
+
+def _ai_looks_like_call(text):
+    """没解析出调用、但看着还是想调用的回答（JSON 或工具标记）。"""
+    stripped = _ai_re.sub(r"^```[A-Za-z0-9_-]*", "", str(text or "").strip()).strip()
+    return bool(_AI_CALLISH.search(stripped)) or stripped[:1] in ("{", "[")
+
+
+def _ai_norm(name):
+    return str(name).replace("_", "").lower()
+
+
+def _ai_fun_tools(fun):
+    """Fun 里能给智能体用的函数：{名字: 函数}，按名字排序。"""
+    tools = {}
+    if fun is None:
+        return tools
+    owner = getattr(fun, "__name__", "Fun")
+    for name in sorted(vars(fun)):
+        obj = getattr(fun, name, None)
+        if name.startswith("_") or name in _AI_DENY or not callable(obj) or _ai_inspect.ismodule(obj):
+            continue
+        if getattr(obj, "__module__", None) != owner:
+            continue
+        tools[name] = obj
+    return tools
+
+
+def _ai_signature(fn):
+    try:
+        return str(_ai_inspect.signature(fn))
+    except (TypeError, ValueError):
+        return "(...)"
+
+
+def _ai_first_doc(fn):
+    doc = _ai_inspect.getdoc(fn) or ""
+    for line in doc.splitlines():
+        if line.strip():
+            return line.strip()
+    return ""
+
+
+def _ai_invoke(fn, args):
+    """按参数调用：字典先当关键字参数，对不上就按顺序当位置参数。"""
+    if isinstance(args, list):
+        return fn(*args)
+    args = dict(args or {})
+    try:
+        _ai_inspect.signature(fn).bind(**args)
+        fits = True
+    except TypeError:
+        fits = False
+    except ValueError:
+        fits = True
+    return fn(**args) if fits else fn(*args.values())
+
+
+class AiWork(_AiBase):
+    """AI 智能体：让模型调用程序自己的能力和 Fun 函数来完成一句话交代的事。"""
+    kind = "AI 智能体"
+
+    def __init__(self, baseUrl="https://api.deepseek.com", apiKey="", model="deepseek-flash",
+                 system="你是这个应用的 AI 助手，可以调用应用自己的能力完成任务。", capFile="agent_cli.json",
+                 timeout=60, memoryTurns=8, runMode="local", serverId="", showThinking=True, element="", **extra):
+        _AiBase.__init__(self, baseUrl, apiKey, model, timeout, element, **extra)
+        self.system = "" if system is None else str(system)
+        self.capFile = str(capFile or "agent_cli.json")
+        self.memoryTurns = max(2, int(_ai_num(memoryTurns, 8)))
+        self.runMode = str(runMode or "local").strip().lower()
+        self.serverId = str(serverId or "")
+        self.showThinking = _ai_flag(showThinking)
+        self.messages = []       # 最近几轮的问答
+        self.memory = ""         # 更早对话的摘要
+        self._caps = None
+        self._state_lock = _ai_threading.Lock()
+        self._asking = False
+        self._pending = False
+
+    @property
+    def busy(self):
+        """正在回答问题（同步或后台）时为 True。"""
+        return self._asking or self._pending
+
+    # ---- 能力 ----
+    def _cap_path(self):
+        here = _ai_os.path.dirname(_ai_os.path.abspath(__file__))
+        return _ai_os.path.join(here, self.capFile)
+
+    def capabilities(self):
+        """能力清单（只读一次）：[{name, params, description, kind, function, cli}]。"""
+        if self._caps is not None:
+            return self._caps
+        caps, path = [], self._cap_path()
+        if _ai_os.path.isfile(path):
+            try:
+                with open(path, encoding="utf-8-sig") as f:
+                    data = _ai_json.load(f)
+                for item in (data.get("capabilities") or []) if isinstance(data, dict) else []:
+                    if not isinstance(item, dict) or not str(item.get("name") or "").strip():
+                        continue
+                    params = [p for p in (item.get("params") or []) if isinstance(p, dict) and p.get("name")]
+                    caps.append({
+                        "name": str(item["name"]).strip(),
+                        "params": params,
+                        "description": str(item.get("description") or item.get("title") or ""),
+                        "kind": str(item.get("kind") or "local").strip().lower(),
+                        "function": str(item.get("function") or ""),
+                        "cli": str(item.get("cli") or "agent_cli.py"),
+                    })
+            except (OSError, ValueError) as e:
+                self.log("能力清单读不了：%s" % e)
+        self._caps = caps
+        return caps
+
+    def _find(self, name):
+        """名字对应的能力或 Fun 函数：("cap", 能力) / ("fun", 函数) / None。
+        先找名字完全一样的，再不分大小写，最后连下划线也忽略（Fun 里 set_text 和 SetText 是两个函数）。"""
+        name = str(name or "").strip()
+        if name[:4].lower() == "fun.":
+            name = name[4:]
+        if not name:
+            return None
+        entries = [("cap", cap["name"], cap) for cap in self.capabilities()]
+        entries += [("fun", fname, fn) for fname, fn in _ai_fun_tools(_fun()).items()]
+        for same in (lambda a, b: a == b, lambda a, b: a.lower() == b.lower(),
+                     lambda a, b: _ai_norm(a) == _ai_norm(b)):
+            for what, entry_name, target in entries:
+                if same(entry_name, name):
+                    return what, target
+        return None
+
+    def call(self, name, args=None):
+        """执行一个能力或 Fun 函数，返回 {"ok": True, "result": …} 或 {"ok": False, "error": …}。"""
+        args = _ai_args(args)
+        found = self._find(name)
+        if found is None:
+            return {"ok": False, "error": "没有这个能力或函数：%s" % name}
+        what, target = found
+        if what == "cap" and target["kind"] != "fun":
+            return self._run_cli(target, args)
+        try:
+            fn = target if what == "fun" else self._cap_function(target)
+            result = _run_on_main(lambda: _ai_invoke(fn, args))
+            return {"ok": True, "result": result}
+        except Exception as e:
+            return {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
+
+    def _cap_function(self, cap):
+        """kind 为 fun 的能力对应的函数：function 写「模块.函数」，或只写函数名（在 Fun、主程序里找）。"""
+        spec = cap["function"] or cap["name"]
+        if "." in spec:
+            module_name, attr = spec.rsplit(".", 1)
+            import importlib
+            fn = getattr(importlib.import_module(module_name), attr, None)
+        else:
+            fn = None
+            for module in (_fun(), _ai_sys.modules.get("__main__")):
+                fn = getattr(module, spec, None) if module is not None else None
+                if callable(fn):
+                    break
+        if not callable(fn):
+            raise LookupError("找不到函数 %s" % spec)
+        return fn
+
+    def _run_cli(self, cap, args):
+        """本地能力：python {cli} {名字} {JSON 参数}，在能力清单所在的文件夹里跑，读最后一行 JSON。"""
+        folder = _ai_os.path.dirname(self._cap_path())
+        cli = _ai_os.path.join(folder, cap["cli"])
+        argv = [_ai_sys.executable or "python", cli, cap["name"], _ai_dumps(args)]
+        env = dict(_ai_os.environ, PYTHONIOENCODING="utf-8")
+        try:
+            proc = _ai_subprocess.run(argv, cwd=folder, capture_output=True, timeout=max(self.timeout, 10),
+                                      env=env, stdin=_ai_subprocess.DEVNULL)
+        except _ai_subprocess.TimeoutExpired:
+            return {"ok": False, "error": "TimeoutExpired: 能力 %s 运行超时" % cap["name"]}
+        except OSError as e:
+            return {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
+        out = proc.stdout.decode("utf-8", "replace").strip().splitlines()
+        last = out[-1].strip() if out else ""
+        try:
+            return _ai_json.loads(last)
+        except ValueError:
+            err = proc.stderr.decode("utf-8", "replace").strip()
+            detail = last or (err.splitlines()[-1] if err else "没有输出")
+            return {"ok": False, "error": "能力 %s 没有输出 JSON 结果：%s" % (cap["name"], detail[:300])}
+
+    # ---- 提示词 ----
+    def _prompt(self, system=None):
+        sys_text = self.system if system is None else str(system)
+        lines = [sys_text, ""] if sys_text else []
+        caps = self.capabilities()
+        if caps:
+            lines.append("你可以调用这个应用的下列能力：")
+            for cap in caps:
+                params = ", ".join("%s:%s" % (p.get("name"), p.get("type") or "str") for p in cap["params"])
+                lines.append("- %s(%s)：%s" % (cap["name"], params, cap["description"]))
+        else:
+            lines.append("当前工程还没有生成能力清单，先用界面上的「生成能力」按钮扫一遍代码。")
+        tools = _ai_fun_tools(_fun())
+        if tools:
+            lines += ["", "你还可以调用下面这些 Fun 函数直接操作程序界面："]
+            for name, fn in tools.items():
+                lines.append("Fun.%s%s：%s" % (name, _ai_signature(fn), _ai_first_doc(fn)))
+            lines += [
+                "",
+                "要在界面上展示结果时：用 CreateChart 建图表、CreateListView 建表格、CreateLabel 建标签，"
+                "再用 UpdateChartData 填图表数据、add_row 一行一行往表格里加、set_text 改文字。"
+                "新建控件时不要给位置和大小（x、y、w、h 都不写），程序会自动依次排开；"
+                "列表和表格不要用树形控件的函数（add_node、AddTreeItem 这类）。",
+            ]
+        lines += [
+            "",
+            "调用格式：需要调用能力或 Fun 函数时，整条回复只写一行 JSON："
+            "{\"call\": \"能力名或Fun函数名\", \"args\": {参数}}。"
+            "每条回复最多调用一个，不要加代码块、标签或任何其他文字。"
+            "不需要调用时，直接用中文回答用户。",
+        ]
+        return "\n".join(lines).strip()
+
+    # ---- 提问 ----
+    def ask(self, text, max_turns=4, system=None, on_step=None):
+        """提一个问题，返回最终回答；中间会按需调用能力和 Fun 函数。"""
+        with self._state_lock:
+            if self.busy:
+                raise RuntimeError("上一个问题还没回答完")
+            self._asking = True
+        try:
+            return self._ask(text, max_turns, system, on_step)
+        finally:
+            self._asking = False
+
+    def run(self, text, system=None):
+        """同 ask，用默认轮数。"""
+        return self.ask(text, system=system)
+
+    def reset(self):
+        """忘掉历史和记忆。"""
+        self.messages = []
+        self.memory = ""
+
+    def _stepper(self, on_step):
+        def step(phase, text):
+            if on_step is None or not self.showThinking:
+                return
+            try:
+                on_step(phase, text)
+            except Exception:
+                pass
+        return step
+
+    def _ask(self, text, max_turns, system, on_step):
+        text = str(text)
+        step = self._stepper(on_step)
+        if self.runMode in ("server", "auto"):
+            try:
+                step("think", "正在连接服务端…")
+                answer = self._ask_server(text, system)
+            except Exception as e:
+                if self.runMode == "server":
+                    raise RuntimeError("服务端 AI 不可用：%s（检查后端是否已启动 /api/ai/chat）" % e) from None
+                step("retry", "服务端不可用，改在本机回答…")
+            else:
+                self._remember(text, answer, step)
+                return answer
+        answer = self._ask_local(text, max_turns, system, step)
+        self._remember(text, answer, step)
+        return answer
+
+    def _ask_server(self, text, system):
+        base = _ai_os.environ.get("KELO_API_BASE") or "http://127.0.0.1:8000"
+        body = {"question": text, "sessionId": self.serverId}
+        sys_text = self.system if system is None else str(system)
+        if sys_text:
+            body["system"] = sys_text
+        req = _ai_urlrequest.Request(base.rstrip("/") + "/api/ai/chat", method="POST",
+                                     data=_ai_json.dumps(body, ensure_ascii=False).encode("utf-8"),
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with _ai_urlrequest.urlopen(req, timeout=max(120, self.timeout)) as resp:
+                data = _ai_json.loads(resp.read().decode("utf-8", "replace"))
+        except _ai_urlerror.HTTPError as e:
+            raise RuntimeError("接口返回 %s" % e.code) from None
+        except (_ai_urlerror.URLError, _ai_http.HTTPException, OSError) as e:
+            raise RuntimeError(str(getattr(e, "reason", None) or e)) from None
+        except ValueError:
+            raise RuntimeError("返回的不是 JSON") from None
+        if not isinstance(data, dict) or data.get("ok") is not True:
+            raise RuntimeError(str(data.get("error") if isinstance(data, dict) else data) or "返回 ok 不是 true")
+        return "" if data.get("reply") is None else str(data["reply"])
+
+    def _ask_local(self, text, max_turns, system, step):
+        messages = [{"role": "system", "content": self._prompt(system)}]
+        if self.memory:
+            messages.append({"role": "system", "content": "之前对话的摘要：" + self.memory})
+        messages += self.messages
+        messages.append({"role": "user", "content": text})
+        step("think", "正在连接模型…")
+        limit, rounds, extra_given = max(1, int(max_turns)), 0, False
+        while rounds < limit:
+            rounds += 1
+            step("think", "第 %d 轮思考中…" % rounds)
+            reply = _ai_content(self._post("/chat/completions", {"model": self.model, "messages": messages}))
+            if not reply or not reply.strip():
+                raise RuntimeError(_AI_EMPTY_REPLY)
+            calls = _ai_extract_calls(reply)
+            if not calls:
+                if not _ai_looks_like_call(reply):
+                    return reply.strip()
+                # 看着像调用却解析不出来：让它直接用话回答，再给一轮
+                step("retry", "模型没按格式调用，让它直接回答…")
+                messages.append({"role": "assistant", "content": reply})
+                messages.append({"role": "user", "content": _AI_NUDGE})
+                if not extra_given:
+                    extra_given = True
+                    limit = max(limit, rounds + 1)
+                continue
+            done = []
+            for name, args in calls[:_AI_MAX_CALLS]:
+                step("call", "%s(%s)" % (name, _ai_dumps(args)[:100]))
+                result = self.call(name, args)
+                step("result", _ai_dumps(result)[:170])
+                done.append({"call": name, "args": args, "result": result})
+            messages.append({"role": "assistant", "content": "\n".join(
+                _ai_dumps({"call": d["call"], "args": d["args"]}) for d in done)})
+            messages.append({"role": "user", "content": _AI_RESULTS % _ai_dumps(done)})
+            if limit < _AI_MAX_ROUNDS:
+                limit += 1
+        return _AI_GIVE_UP
+
+    # ---- 记忆 ----
+    def _remember(self, question, answer, step):
+        self.messages += [{"role": "user", "content": question}, {"role": "assistant", "content": answer}]
+        keep = 2 * self.memoryTurns
+        if len(self.messages) <= keep:
+            _run_on_main(self.log, answer)
+            return
+        old, self.messages = self.messages[:-keep], self.messages[-keep:]
+        step("compact", "正在整理之前的对话…")
+        summary = self._summarise(old)
+        self.memory = ((self.memory + "\n" + summary) if self.memory else summary)[-_AI_MEMORY_CHARS:]
+        _run_on_main(self.log, answer)
+
+    def _summarise(self, old):
+        try:
+            lines = ["%s：%s" % ("用户" if m["role"] == "user" else "助手", m["content"][:240]) for m in old]
+            data = self._post("/chat/completions", {"model": self.model, "messages": [
+                {"role": "system", "content": _AI_SUMMARY_ASK},
+                {"role": "user", "content": "\n".join(lines)},
+            ]})
+            summary = (_ai_content(data) or "").strip()
+            if summary:
+                return summary[:1600]
+        except Exception:
+            pass
+        said = [m["content"][:200] for m in old if m["role"] == "user"]
+        return "用户之前说过：" + "；".join(said)
+
+    # ---- 后台提问 ----
+    def ask_async(self, text, callback=None, system=None, on_step=None):
+        """在后台线程里 ask；回答好后在主线程调用 callback(ok, reply)。上一个还没答完时返回 False。"""
+        with self._state_lock:
+            if self.busy:
+                return False
+            self._pending = True
+        if _ai_threading.current_thread() is _ai_threading.main_thread():
+            _start_pump()
+        step = None
+        if on_step is not None:
+            def step(phase, msg):
+                _run_on_main(on_step, phase, msg)
+        root = self._tk_root()
+        box, lock = {}, _ai_threading.Lock()
+
+        def deliver(outcome):
+            # 只收尾一次：正常由主线程轮询收尾，没有主窗口时由后台线程自己收尾
+            with lock:
+                if box.get("delivered"):
+                    return
+                box["delivered"] = True
+            self._finish(outcome, callback)
+
+        def work():
+            try:
+                outcome = (True, self._ask(text, 4, system, step))
+            except Exception as e:
+                outcome = (False, str(e))
+            with lock:
+                box["done"] = outcome
+                orphan = box.get("orphan")
+            if root is None or orphan:
+                deliver(outcome)
+
+        def schedule():
+            try:
+                root.after(60, poll)
+            except Exception:
+                # 主窗口已经没了：答完由后台线程自己收尾
+                with lock:
+                    box["orphan"] = True
+                    outcome = box.get("done")
+                if outcome is not None:
+                    deliver(outcome)
+
+        def poll():
+            with lock:
+                outcome = box.get("done")
+            if outcome is not None:
+                deliver(outcome)
+            else:
+                schedule()
+
+        _ai_threading.Thread(target=work, name="kelo-ai-work", daemon=True).start()
+        if root is not None:
+            schedule()
+        return True
+
+    def _finish(self, outcome, callback):
+        self._pending = False
+        if callback is not None:
+            callback(*outcome)
+
+    @staticmethod
+    def _tk_root():
+        fun = _fun()
+        root = getattr(fun, "root", None) if fun is not None else None
+        if root is None:
+            try:
+                import tkinter
+                root = getattr(tkinter, "_default_root", None)
+            except Exception:
+                root = None
+        return root
+
+
+AiAgent = AiWork
