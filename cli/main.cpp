@@ -13,6 +13,7 @@
 #include "kelo/commands/runner.hpp"
 #include "kelo/common/json_text.hpp"
 #include "kelo/files/disk_fs.hpp"
+#include "kelo/platform/memory.hpp"
 #include "kelo/platform/system_time.hpp"
 #include "kelo/projects/program_runner.hpp"
 
@@ -52,6 +53,7 @@ std::string DefaultPython() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelo::platform::PrepareHeapForBatchWork();
   std::vector<std::string> tokens;
   bool pretty = false;
   bool flags_done = false;

@@ -1,5 +1,12 @@
 #include "kelo/codegen/generator.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 #include "kelo/catalog/catalog.hpp"
 #include "kelo/codegen/form_module.hpp"
 #include "kelo/codegen/handler_merge.hpp"
@@ -39,6 +46,36 @@ bool AnyWidget(const Json& root, bool (*pred)(const Json&)) {
   return false;
 }
 
+// Calls `fn(i)` for every i below `count`, spread over a few threads when there is enough work.
+// `fn` must only write to its own slot. An exception is passed on to the caller, as it would be
+// from a plain loop.
+void ForEachIndexInParallel(size_t count, const std::function<void(size_t)>& fn) {
+  constexpr size_t kMinPerThread = 4;
+  size_t threads = std::min<size_t>({std::max(1U, std::thread::hardware_concurrency()), 4, count / kMinPerThread});
+  if (threads <= 1) {
+    for (size_t i = 0; i < count; ++i) fn(i);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  auto work = [&] {
+    try {
+      for (size_t i = next++; i < count; i = next++) fn(i);
+    } catch (...) {
+      std::lock_guard lock(failure_lock);
+      if (!failure) failure = std::current_exception();
+      next = count;
+    }
+  };
+  {
+    std::vector<std::jthread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 bool IsComponent(const Json& w) {
   const auto* def = catalog::Catalog::Builtin().Find(Field(w, "type"));
   return def && def->module;
@@ -76,9 +113,12 @@ Result<std::vector<GeneratedFile>> DesktopProject(const Json& root, const Genera
   auto names = AllFormNames(root);
   size_t entry = EntryIndex(root);
   std::vector<GeneratedFile> files;
-  for (size_t i = 0; i < names.size(); ++i) {
-    files.push_back({names[i].ui_rel, GenerateFormModule(root, i, names, lang, i == entry), true});
-  }
+  // Form modules are independent of each other: a large project builds them on several threads.
+  std::vector<std::string> modules(names.size());
+  ForEachIndexInParallel(names.size(), [&](size_t i) {
+    modules[i] = GenerateFormModule(root, i, names, lang, i == entry);
+  });
+  for (size_t i = 0; i < names.size(); ++i) files.push_back({names[i].ui_rel, std::move(modules[i]), true});
   for (size_t i = 0; i < names.size(); ++i) {
     auto existing = UserText(options, names[i].cmd_rel);
     if (!existing) return Error(existing.error());

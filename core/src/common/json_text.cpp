@@ -4,13 +4,54 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kelo/common/utf8.hpp"
+
 namespace kelo {
 namespace {
 
-void WriteString(std::string& out, const std::string& text) {
-  // nlohmann's escaping (without ensure_ascii) matches the browser's: ", \, \b \f \n \r \t and
-  // \u00xx for the other control characters, lower-case hex.
-  out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+// Escapes as the browser's JSON.stringify does: ", \\, \b \f \n \r \t and \u00xx for the other
+// control characters (lower-case hex); everything else as it is. Invalid UTF-8 (only possible in
+// text set by code) is written as U+FFFD per maximal invalid subpart.
+void WriteString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t run = 0;  // start of the pending stretch copied verbatim
+  size_t i = 0;
+  auto flush = [&](size_t end) { out.append(text.substr(run, end - run)); };
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const Utf8Step step = Utf8ScanAt(text, i);
+      if (!step.valid) {
+        flush(i);
+        out += "\xEF\xBF\xBD";
+        run = i + step.taken;
+      }
+      i += step.taken;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    flush(i);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+    run = ++i;
+  }
+  flush(i);
+  out += '"';
 }
 
 void Write(std::string& out, const Json& value, int indent, int depth) {

@@ -1,5 +1,8 @@
 #include "kelo/common/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kelo {
 namespace {
 
@@ -43,7 +46,28 @@ Utf8Step Utf8ScanAt(std::string_view bytes, std::size_t pos) {
   return {taken, valid, !valid && pos + taken == bytes.size()};
 }
 
+bool IsUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  const std::size_t size = bytes.size();
+  while (i < size) {
+    // Runs of ASCII are skipped eight bytes at a time.
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const Utf8Step step = Utf8ScanAt(bytes, i);
+    if (!step.valid) return false;
+    i += step.taken;
+  }
+  return true;
+}
+
 std::string Utf8Lossy(std::string_view bytes) {
+  if (IsUtf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;

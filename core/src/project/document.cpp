@@ -120,22 +120,19 @@ std::string Project::Runtime() const {
 }
 
 Result<Project> Load(std::string_view text) {
-  struct TooDeep {};
   // The file is read as text with invalid UTF-8 replaced by U+FFFD, so a stray byte from a hand
   // edit costs one character, not the project.
-  const std::string decoded = Utf8Lossy(text);
-  Json root;
-  try {
-    root = Json::parse(decoded.begin(), decoded.end(), [](int depth, Json::parse_event_t, Json&) {
-      if (depth > kMaxDepth) throw TooDeep{};
-      return true;
-    });
-  } catch (const Json::exception& e) {
-    // parse_error, and out_of_range for a number too large for a double ("1e400").
-    return Error(e.what());
-  } catch (const TooDeep&) {
-    return Error(std::string(kCorruptProject));
+  std::string decoded;
+  if (!IsUtf8(text)) {
+    decoded = Utf8Lossy(text);
+    text = decoded;
   }
+  // Nesting is bounded, so that a hostile file cannot exhaust the stack later on.
+  JsonRead read = ReadJsonText(text, kMaxDepth);
+  if (read.too_deep) return Error(std::string(kCorruptProject));
+  // The parser's message; a number too large for a double ("1e400") is one too.
+  if (!read.ok()) return Error(read.error);
+  Json root = std::move(read.value);
   return Normalize(std::move(root));
 }
 

@@ -14,10 +14,43 @@ namespace kelo::platform {
 std::string SystemMessage(int error_number) { return std::strerror(error_number); }
 
 Result<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error(SystemMessage(errno));
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error(SystemMessage(errno));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error(SystemMessage(errno));
+  std::string content;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    content.reserve(static_cast<size_t>(info.st_size) + 1);
+  }
+  // Read until the end rather than trusting the size: the file may grow or shrink meanwhile.
+  char buffer[65536];
+  for (;;) {
+    size_t room = content.capacity() - content.size();
+    if (room == 0) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        int err = errno;
+        ::close(fd);
+        return Error(SystemMessage(err));
+      }
+      if (n == 0) break;
+      content.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    size_t old_size = content.size();
+    content.resize(old_size + room);
+    ssize_t n = ::read(fd, content.data() + old_size, room);
+    if (n < 0) {
+      int err = errno;
+      content.resize(old_size);
+      if (err == EINTR) continue;
+      ::close(fd);
+      return Error(SystemMessage(err));
+    }
+    content.resize(old_size + static_cast<size_t>(n));
+    if (n == 0) break;
+  }
+  ::close(fd);
   return content;
 }
 

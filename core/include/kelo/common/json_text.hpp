@@ -4,6 +4,7 @@
 // (the project file above all) come out byte for byte the same whichever side wrote them.
 
 #include <string>
+#include <string_view>
 
 #include "kelo/common/json.hpp"
 
@@ -18,5 +19,19 @@ std::string JsNumberText(double value);
 //! escaped as a browser does (", \, control characters; everything else as UTF-8, invalid bytes
 //! as U+FFFD). Floating-point numbers follow `JsNumberText`; integers are written exactly.
 std::string WriteJsJson(const Json& value, int indent = 2);
+
+//! Outcome of `ReadJsonText`: the value, or the parser's message, or `too_deep`.
+struct JsonRead {
+  Json value;
+  std::string error;      //!< the parser's message ("[json.exception.parse_error.101] ...")
+  bool too_deep = false;  //!< arrays and objects nested deeper than allowed
+  bool ok() const { return error.empty() && !too_deep; }
+};
+
+//! Parses JSON text keeping key order, as `Json::parse` does (a repeated key keeps its first
+//! place and its last value), but builds each object once from its complete member list rather
+//! than growing it member by member, which for large documents is several times faster. Nesting
+//! of arrays and objects deeper than `max_depth` stops the parse with `too_deep`.
+JsonRead ReadJsonText(std::string_view text, int max_depth);
 
 }  // namespace kelo

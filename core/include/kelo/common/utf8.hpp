@@ -16,6 +16,9 @@ struct Utf8Step {
 };
 Utf8Step Utf8ScanAt(std::string_view bytes, std::size_t pos);
 
+//! Whether `bytes` is valid UTF-8 throughout.
+bool IsUtf8(std::string_view bytes);
+
 //! `bytes` as valid UTF-8: every maximal invalid subsequence becomes one U+FFFD, as decoders
 //! that follow the Unicode recommendation do.
 std::string Utf8Lossy(std::string_view bytes);
