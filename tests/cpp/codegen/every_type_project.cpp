@@ -1,19 +1,9 @@
 #include "every_type_project.hpp"
 
 #include "kelo/catalog/catalog.hpp"
-#include "kelo/common/embedded.hpp"
 
 namespace kelo::codegen::testing {
 namespace {
-
-// The runtime module a type needs besides Fun.py, or empty.
-std::string NeededModule(const catalog::WidgetType& type) {
-  if (type.module) return "kelo_modules.py";
-  if (type.type == "Carousel") return "MultiPage.py";
-  if (type.type == "MenuList") return "MenuList.py";
-  if (type.type == "ButtonNav") return "ButtonNav.py";
-  return {};
-}
 
 Json Widget(const std::string& id, const std::string& type, const std::string& name, double x, double y,
             double w, double h, Json props = Json::object()) {
@@ -24,7 +14,7 @@ Json Widget(const std::string& id, const std::string& type, const std::string& n
 
 }  // namespace
 
-Json EveryTypeProject(std::vector<std::string>& skipped) {
+Json EveryTypeProject() {
   const auto& catalog = catalog::Catalog::Builtin();
   Json widgets = Json::array();
   int n = 0;
@@ -32,11 +22,6 @@ Json EveryTypeProject(std::vector<std::string>& skipped) {
   double y = 10;
   double row = 0;
   for (const auto& type : catalog.Types()) {
-    std::string module = NeededModule(type);
-    if (!module.empty() && !EmbeddedFile("runtime/" + module)) {
-      skipped.push_back(type.type + " (" + module + ")");
-      continue;
-    }
     for (int copy = 0; copy < 2; ++copy) {
       double w = type.w > 0 ? type.w : 120;
       double h = type.h > 0 ? type.h : 32;
@@ -106,6 +91,14 @@ Json EveryTypeProject(std::vector<std::string>& skipped) {
   add(Widget("v15", "Database", "ServerDb", 0, 0, 32, 32, Json{{"dbType", "MYSQL"}, {"autoConnect", false}}));
   add(Widget("v16", "Slider", "EntryScroll", 700, v + 130, 120, 16,
              Json{{"style", "scrollbar"}, {"scrollFor", "Secret"}}));
+  // Extension widgets with content: pages (one image missing), a two-level menu, navigation.
+  add(Widget("v19", "Carousel", "Slides", 850, v + 130, 200, 120,
+             Json{{"pages", "missing1.png|第一页\nmissing2.png"}, {"interval", 500}}));
+  add(Widget("v20", "MenuList", "SideMenu", 1060, v + 130, 160, 200,
+             Json{{"items", "文件|missing.png\n  新建\n  - 打开\n帮助"}, {"expandFirst", false}}));
+  add(Widget("v21", "ButtonNav", "TopNav", 10, v + 180, 300, 36,
+             Json{{"items", "首页|home\n设置|settings"}, {"selected", 1}, {"layout", "vertical"},
+                  {"bgImage", "missing.png"}}));
   Json pane_child = Widget("v17", "Label", "PaneLabel", 0, 0, 80, 30, Json{{"text", "窗格"}});
   pane_child["parentId"] = "c2";
   add(pane_child);
@@ -132,6 +125,8 @@ Json EveryTypeProject(std::vector<std::string>& skipped) {
                     {"id":"m4","text":"勾选","kind":"check","shortcut":"Ctrl+Shift+1"},
                     {"id":"m5","text":"斜杠","shortcut":"Ctrl+/"},{"id":"m6","text":"无效","shortcut":"Cmd+K"}]},
                     {"id":"m7","text":"帮助","shortcut":"F1"}])")},
+                {"tray", Json::parse(R"([{"id":"t1","text":"显示"},{"id":"t2","kind":"sep"},
+                    {"id":"t3","text":"更多","children":[{"id":"t4","text":"静音","kind":"check"}]}])")},
                 {"widgets", widgets}};
   Json form2 = {{"id", "f2"},
                 {"name", "Form2"},

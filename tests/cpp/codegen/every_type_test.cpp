@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include "every_type_project.hpp"
 #include "kelo/codegen/generator.hpp"
 #include "python_runner.hpp"
@@ -20,15 +18,12 @@ void SkipWithoutWindows() {
 }
 
 // One widget of every catalog type (and a disabled, hidden copy of each), every event bound,
-// containers embedding a second form, a menu with good and bad shortcuts: every form builds
-// without an exception, in both interface languages.
+// containers embedding a second form, a menu with good and bad shortcuts, a tray: every form
+// builds without an exception, in both interface languages.
 TEST(EveryTypeRun, EveryWidgetTypeBuildsUnderTk) {
   SkipWithoutWindows();
-  std::vector<std::string> skipped;
-  auto project = project::Normalize(testing::EveryTypeProject(skipped));
+  auto project = project::Normalize(testing::EveryTypeProject());
   ASSERT_TRUE(project);
-  for (const auto& s : skipped) std::cout << "[ not run ] " << s << ": runtime module not in this build\n";
-  if (!skipped.empty()) RecordProperty("skipped_types", std::to_string(skipped.size()));
   for (auto lang : {text::Lang::Zh, text::Lang::En}) {
     GenerateOptions options;
     options.lang = lang;
