@@ -22,6 +22,10 @@ bool DiskFs::IsDir(std::string_view path) {
 
 Result<std::string> DiskFs::ReadFile(std::string_view path) { return platform::ReadFile(PathFromUtf8(path)); }
 
+bool DiskFs::HasContent(std::string_view path, std::string_view content) {
+  return platform::FileHasContent(PathFromUtf8(path), content);
+}
+
 Result<void> DiskFs::WriteFile(std::string_view path, std::string_view content) {
   return platform::WriteFileAtomic(PathFromUtf8(path), content);
 }

@@ -35,11 +35,13 @@ const Category* Catalog::FindCategory(std::string_view cat) const {
 }
 
 Json Catalog::Defaults(std::string_view type) const {
-  Json out = Json::object();
-  if (const WidgetType* found = Find(type)) {
-    for (const PropertyDef& prop : found->props) out[prop.key] = prop.def;
-  }
-  return out;
+  const Json* defaults = DefaultsOf(type);
+  return defaults ? *defaults : Json::object();
+}
+
+const Json* Catalog::DefaultsOf(std::string_view type) const {
+  auto it = index_.find(std::string(type));
+  return it == index_.end() || it->second >= defaults_.size() ? nullptr : &defaults_[it->second];
 }
 
 Json Catalog::EffectiveProps(std::string_view type, const Json& props) const {

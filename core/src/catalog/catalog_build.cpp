@@ -450,7 +450,19 @@ class CatalogBuilder {
 
 Result<Catalog> Catalog::Build(const Json& source) {
   try {
-    return CatalogBuilder::Run(source);
+    Result<Catalog> built = CatalogBuilder::Run(source);
+    if (built) {
+      // Each type's defaults object is made once here; generating a form asks for it per widget.
+      built->defaults_.reserve(built->types_.size());
+      for (const WidgetType& type : built->types_) {
+        Json defaults = Json::object();
+        auto& members = defaults.get_ref<Json::object_t&>();
+        members.reserve(type.props.size());
+        for (const PropertyDef& prop : type.props) defaults[prop.key] = prop.def;
+        built->defaults_.push_back(std::move(defaults));
+      }
+    }
+    return built;
   } catch (const SourceError& error) {
     return Error(std::string("目录数据有误：") + error.what());
   } catch (const Json::exception& error) {

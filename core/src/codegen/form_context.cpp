@@ -275,7 +275,9 @@ WidgetView::WidgetView(const FormContext& form, const Json& widget)
     : form_(form), widget_(widget) {
   type_ = StringField(widget, "type");
   def_ = form.catalog().Find(type_);
-  props_ = form.catalog().EffectiveProps(type_, widget.value("props", Json::object()));
+  auto props = widget.find("props");
+  if (props != widget.end() && props->is_object()) own_props_ = &*props;
+  defaults_ = form.catalog().DefaultsOf(type_);
   var_ = form.VarOf(widget);
   name_ = names::CleanWidgetName(StringField(widget, "name"));
   if (name_.empty()) name_ = "widget";
@@ -289,9 +291,19 @@ WidgetView::WidgetView(const FormContext& form, const Json& widget)
   }
 }
 
+const Json* WidgetView::Prop(std::string_view key) const {
+  const std::string name(key);
+  for (const Json* source : {own_props_, defaults_}) {
+    if (!source) continue;
+    auto it = source->find(name);
+    if (it != source->end()) return &*it;
+  }
+  return nullptr;
+}
+
 std::string WidgetView::Raw(std::string_view key) const {
-  auto it = props_.find(std::string(key));
-  return it == props_.end() ? std::string() : ValueText(*it);
+  const Json* value = Prop(key);
+  return value ? ValueText(*value) : std::string();
 }
 
 std::string WidgetView::Text(std::string_view key, std::string_view def) const {
@@ -300,8 +312,8 @@ std::string WidgetView::Text(std::string_view key, std::string_view def) const {
 }
 
 double WidgetView::Num(std::string_view key, double def) const {
-  auto it = props_.find(std::string(key));
-  if (it == props_.end()) return def;
+  const Json* it = Prop(key);
+  if (!it) return def;
   if (it->is_number()) {
     double v = it->get<double>();
     return std::isfinite(v) ? v : def;
@@ -317,8 +329,8 @@ double WidgetView::Num(std::string_view key, double def) const {
 }
 
 bool WidgetView::Flag(std::string_view key) const {
-  auto it = props_.find(std::string(key));
-  if (it == props_.end()) return false;
+  const Json* it = Prop(key);
+  if (!it) return false;
   if (it->is_boolean()) return it->get<bool>();
   if (it->is_number()) return it->get<double>() == 1;
   if (it->is_string()) {
@@ -329,8 +341,8 @@ bool WidgetView::Flag(std::string_view key) const {
 }
 
 bool WidgetView::IsOff(std::string_view key) const {
-  auto it = props_.find(std::string(key));
-  if (it == props_.end()) return false;
+  const Json* it = Prop(key);
+  if (!it) return false;
   if (it->is_boolean()) return !it->get<bool>();
   if (it->is_number()) return it->get<double>() == 0;
   if (it->is_string()) {

@@ -92,7 +92,7 @@ std::optional<std::array<double, 4>> PixelRect(const WidgetView& w) {
 }
 
 void ScrolledPlacement(const WidgetView& view, WidgetCode& code, bool always) {
-  std::string mode = catalog::ScrollbarMode(view.props().value("scrollbar", Json()));
+  std::string mode = catalog::ScrollbarMode(view.Prop("scrollbar") ? *view.Prop("scrollbar") : Json());
   bool vertical = mode == "vertical" || mode == "both";
   bool horizontal = mode == "horizontal" || mode == "both";
   if (!vertical && !horizontal && !always) return;

@@ -68,8 +68,8 @@ std::vector<std::string> Component(const WidgetView& w) {
   std::vector<std::string> args;
   bool has_server_id = false;
   for (const auto& prop : w.def()->props) {
-    auto it = w.props().find(prop.key);
-    if (it == w.props().end() || it->is_null() || (it->is_string() && it->get<std::string>().empty())) continue;
+    const Json* it = w.Prop(prop.key);
+    if (!it || it->is_null() || (it->is_string() && it->get<std::string>().empty())) continue;
     if (!IsPyIdentifier(prop.key) || IsPyKeyword(prop.key)) continue;
     if (prop.key == "serverId") has_server_id = true;
     args.push_back(prop.key + "=" + ComponentValue(prop, *it));

@@ -128,8 +128,7 @@ Result<void> ProjectStore::Save(std::string_view runtime) {
   std::vector<OutFile> out;
   out.reserve(files->size());
   for (const OutputFile& file : *files) {
-    auto current = context_.fs->ReadFile(JoinPath(dir_, file.rel));
-    if (current && *current == file.content) continue;
+    if (context_.fs->HasContent(JoinPath(dir_, file.rel), file.content)) continue;
     out.push_back({file.rel, file.content});
   }
   if (auto written = context_.fs->WriteProject(dir_, out); !written) return Error(written.error());

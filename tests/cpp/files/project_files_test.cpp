@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kelo/files/disk_fs.hpp"
 #include "temp_dir.hpp"
 
 namespace kelo::files {
@@ -32,6 +33,36 @@ TEST(WriteProject, WritesFilesCreatingFoldersAndLeavesNoTemporaryFiles) {
   size_t count = 0;
   for (auto& e : fs::recursive_directory_iterator(base)) count += e.is_regular_file();
   EXPECT_EQ(count, 2u);
+}
+
+// Saving skips files whose text is already on disk; a wrong "same" would leave a stale file.
+// The comparison reads in pieces, so the cases straddle a piece boundary.
+TEST(DiskFs, HasContentOnlyForTheExactBytes) {
+  TempDir dir;
+  const std::string big(200000, 'x');
+  std::string late_change = big;
+  late_change[150000] = 'y';
+  dir.Write("big.txt", big);
+  dir.Write("empty.txt", "");
+  fs::create_directories(dir / "folder");
+  DiskFs disk;
+  const struct {
+    const char* rel;
+    std::string content;
+    bool same;
+  } cases[] = {
+      {"big.txt", big, true},
+      {"big.txt", late_change, false},
+      {"big.txt", big.substr(0, 65536), false},
+      {"big.txt", big + "x", false},
+      {"empty.txt", "", true},
+      {"empty.txt", "a", false},
+      {"missing.txt", "", false},
+      {"folder", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(disk.HasContent(U(dir / c.rel), c.content), c.same) << c.rel << " " << c.content.size();
+  }
 }
 
 // Every escape from the project is refused with the path as the UI sent it, and nothing from

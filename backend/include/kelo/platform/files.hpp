@@ -20,6 +20,10 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
 //! Reads a whole file; errors carry the system's message.
 Result<std::string> ReadFile(const std::filesystem::path& path);
 
+//! True when `path` is a regular file holding exactly `content`. Compares piece by piece and
+//! stops at the first difference, without reading the whole file into memory.
+bool FileHasContent(const std::filesystem::path& path, std::string_view content);
+
 //! The system's text for an errno value.
 std::string SystemMessage(int error_number);
 

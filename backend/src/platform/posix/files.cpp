@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -52,6 +53,29 @@ Result<std::string> ReadFile(const std::filesystem::path& path) {
   }
   ::close(fd);
   return content;
+}
+
+bool FileHasContent(const std::filesystem::path& path, std::string_view content) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<uint64_t>(info.st_size) == content.size();
+  char buffer[65536];
+  size_t offset = 0;
+  while (same) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && offset == content.size();
+      break;
+    }
+    const auto got = static_cast<size_t>(n);
+    same = offset + got <= content.size() && std::memcmp(buffer, content.data() + offset, got) == 0;
+    offset += got;
+  }
+  ::close(fd);
+  return same;
 }
 
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content,

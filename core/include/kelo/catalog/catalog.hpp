@@ -53,6 +53,8 @@ class Catalog {
   //! Every property key of the type mapped to its default, in display order; an unknown type
   //! gives an empty object.
   Json Defaults(std::string_view type) const;
+  //! The same object without a copy; null for an unknown type.
+  const Json* DefaultsOf(std::string_view type) const;
 
   //! The defaults of the type overlaid by `props` (keys of `props` the type does not define are
   //! kept). `props` that is not an object counts as empty.
@@ -71,6 +73,7 @@ class Catalog {
   std::vector<TabInfo> tabs_;
   std::vector<GroupInfo> groups_;
   std::unordered_map<std::string, size_t> index_;
+  std::vector<Json> defaults_;  // per type, as Defaults() gives it
 
   friend class CatalogBuilder;
 };

@@ -61,7 +61,9 @@ class WidgetView {
   WidgetView(const FormContext& form, const Json& widget);
 
   const Json& json() const { return widget_; }
-  const Json& props() const { return props_; }
+  //! The effective value of a property: the widget's own, else the catalog default; null when
+  //! neither exists.
+  const Json* Prop(std::string_view key) const;
   const std::string& type() const { return type_; }
   const catalog::WidgetType* def() const { return def_; }
   //! Python variable of the widget (its cleaned name, renamed where it would hide a name the
@@ -103,7 +105,8 @@ class WidgetView {
  private:
   const FormContext& form_;
   const Json& widget_;
-  Json props_;
+  const Json* own_props_ = nullptr;  // the widget's "props" when it is an object
+  const Json* defaults_ = nullptr;   // the type's catalog defaults
   std::string type_;
   const catalog::WidgetType* def_ = nullptr;
   std::string var_;

@@ -37,6 +37,12 @@ class Fs {
   virtual bool IsDir(std::string_view path) = 0;
   //! The whole file as bytes.
   virtual Result<std::string> ReadFile(std::string_view path) = 0;
+  //! True when a file exists there holding exactly `content`; false otherwise, also when it
+  //! cannot be read.
+  virtual bool HasContent(std::string_view path, std::string_view content) {
+    auto current = ReadFile(path);
+    return current && *current == content;
+  }
   //! Creates the parent folders, then replaces the file through a temporary file and a rename.
   virtual Result<void> WriteFile(std::string_view path, std::string_view content) = 0;
   //! Writes a whole project in one call: creates `base`, then writes each file in order below
