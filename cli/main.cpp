@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   env.programs = &programs;
   env.host_version = std::string("native ") + KELO_VERSION;
   env.default_python = DefaultPython();
+  env.keep_opened_project = true;
 
   kelo::commands::CommandRunner runner(env);
   kelo::Json envelope = runner.RunArgs(tokens);
@@ -94,5 +96,7 @@ int main(int argc, char** argv) {
   if (ok && envelope["data"].is_object() && envelope["data"].contains("failed")) {
     ok = envelope["data"].value("ok", false);
   }
-  return ok ? 0 : 1;
+  // The opened project is not taken apart: the process ends here.
+  std::fflush(stdout);
+  std::_Exit(ok ? 0 : 1);
 }

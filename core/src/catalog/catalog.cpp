@@ -4,14 +4,15 @@
 #include <cstdlib>
 
 #include "kelo/common/embedded.hpp"
+#include "kelo/common/json_text.hpp"
 
 namespace kelo::catalog {
 
 const Catalog& Catalog::Builtin() {
   static const Catalog catalog = [] {
     std::optional<std::string_view> text = EmbeddedFile("data/catalog/widgets.json");
-    Json source = Json::parse(text.value_or("null"), nullptr, false);
-    Result<Catalog> built = Build(source);
+    JsonRead source = ReadJsonText(text.value_or("null"), 64);
+    Result<Catalog> built = source.ok() ? Build(source.value) : Error("目录数据有误：" + source.error);
     if (!built) {
       // The catalog ships with the program; a broken one is a build fault, caught by the tests.
       std::fprintf(stderr, "%s\n", built.error().c_str());

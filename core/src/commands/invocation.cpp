@@ -61,7 +61,9 @@ Invocation::Invocation(CommandRunner& runner, const ProjectCommand& command, Par
                        CommandRunner::Binding* binding)
     : runner_(runner), command_(command), args_(std::move(args)), binding_(binding) {}
 
-Invocation::~Invocation() = default;
+Invocation::~Invocation() {
+  if (owned_ && runner_.env_.keep_opened_project) runner_.kept_.push_back(std::move(owned_));
+}
 
 text::Lang Invocation::lang() const { return args_.Text("lang") == "en" ? text::Lang::En : text::Lang::Zh; }
 

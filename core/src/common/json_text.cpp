@@ -54,6 +54,12 @@ void WriteString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+template <typename T>
+void AppendInteger(std::string& out, T value) {
+  char buffer[24];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 void Write(std::string& out, const Json& value, int indent, int depth) {
   auto newline = [&](int level) {
     out += '\n';
@@ -98,8 +104,8 @@ void Write(std::string& out, const Json& value, int indent, int depth) {
     }
     case Json::value_t::string: WriteString(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::number_float: out += JsNumberText(value.get<double>()); return;
-    case Json::value_t::number_integer: out += std::to_string(value.get<int64_t>()); return;
-    case Json::value_t::number_unsigned: out += std::to_string(value.get<uint64_t>()); return;
+    case Json::value_t::number_integer: AppendInteger(out, value.get<int64_t>()); return;
+    case Json::value_t::number_unsigned: AppendInteger(out, value.get<uint64_t>()); return;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::null:
     case Json::value_t::discarded:
@@ -152,6 +158,7 @@ std::string JsNumberText(double value) {
 
 std::string WriteJsJson(const Json& value, int indent) {
   std::string out;
+  out.reserve(4096);
   Write(out, value, indent, 0);
   return out;
 }

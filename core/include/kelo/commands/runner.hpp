@@ -72,6 +72,10 @@ struct CommandEnv {
   std::string host_version = "native";
   //! The interpreter `run` starts when neither --python nor KELO_PYTHON names one.
   std::string default_python = "python";
+  //! For a process that ends right after its command (the command line): the project the
+  //! command opened is kept by the runner rather than freed, so the process can exit without
+  //! taking apart a large document it no longer needs.
+  bool keep_opened_project = false;
 };
 
 //! The result envelope: {ok true, cmd, data} or {ok false, cmd, error {code, message, hint?}}.
@@ -105,6 +109,7 @@ class CommandRunner {
   friend class Invocation;
 
   CommandEnv env_;
+  std::vector<std::unique_ptr<project::ProjectStore>> kept_;
 };
 
 }  // namespace kelo::commands
