@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <set>
+#include <stdexcept>
 
 #include "kelo/codegen/python_emit.hpp"
 #include "kelo/common/names.hpp"
@@ -170,22 +172,44 @@ std::string OtherFormModule(const Json& form, const std::string& main) {
   return name;
 }
 
+// Module names of the first `count` forms. Two forms whose names give the same module (ignoring
+// case; only a hand-edited project file has them) would write one file over the other: the
+// later one gets "_2", "_3", ….
+std::vector<std::string> ModuleNames(const Json& project, size_t count) {
+  const Json& forms = Forms(project);
+  const std::string main = MainModuleName(project);
+  std::vector<std::string> out;
+  std::set<std::string> taken;
+  for (size_t i = 0; i < count && i < forms.size(); ++i) {
+    const std::string base = i == 0 ? main : OtherFormModule(forms[i], main);
+    std::string name = base;
+    for (int n = 2; taken.count(Lower(name)); ++n) name = base + "_" + std::to_string(n);
+    taken.insert(Lower(name));
+    out.push_back(std::move(name));
+  }
+  return out;
+}
+
 }  // namespace
 
+std::string FormModuleBase(const Json& project, size_t index) {
+  const std::string main = MainModuleName(project);
+  return index == 0 ? main : OtherFormModule(Forms(project).at(index), main);
+}
+
 std::string FormModuleName(const Json& project, size_t index) {
-  std::string main = MainModuleName(project);
-  if (index == 0) return main;
-  return OtherFormModule(Forms(project).at(index), main);
+  if (index >= Forms(project).size()) throw std::out_of_range("form index");
+  return ModuleNames(project, index + 1).back();
 }
 
 std::vector<FormNames> AllFormNames(const Json& project) {
   std::vector<FormNames> out;
   const Json& forms = Forms(project);
-  std::string main = MainModuleName(project);
+  std::vector<std::string> modules = ModuleNames(project, forms.size());
   for (size_t i = 0; i < forms.size(); ++i) {
     FormNames names;
     names.name = FormName(forms[i]);
-    names.module = i == 0 ? main : OtherFormModule(forms[i], main);
+    names.module = std::move(modules[i]);
     names.key = FormKey(names.name);
     names.fkey = FunctionKey(names.name);
     names.ui_rel = names.module + ".py";

@@ -286,10 +286,10 @@ Result<void> ProjectStore::UpdateForm(const Json& patch, std::string_view key) {
     // case-insensitive disk.
     Project trial = project_;
     trial.forms()[index]["name"] = patch["name"];
-    const std::string new_module = store_names::FormModuleName(trial, index);
+    const std::string new_module = store_names::FormModuleBase(trial, index);
     for (size_t i = 0; i < forms.size(); ++i) {
       if (i == index) continue;
-      if (EqualsIgnoreCase(store_names::FormModuleName(trial, i), new_module)) {
+      if (EqualsIgnoreCase(store_names::FormModuleBase(trial, i), new_module)) {
         return Error("窗体名 " + patch["name"].get<std::string>() + " 和窗体 " + Str(forms[i], "name") +
                      " 的文件重名（不区分大小写），请换一个名字");
       }

@@ -35,6 +35,10 @@ std::string FormModuleName(const Project& project, size_t index) {
   return codegen::FormModuleName(NameView(project, false), index);
 }
 
+std::string FormModuleBase(const Project& project, size_t index) {
+  return codegen::FormModuleBase(NameView(project, false), index);
+}
+
 std::string NonFirstModuleName(const Project& project, size_t index) {
   if (index > 0) return FormModuleName(project, index);
   // Put a nameless form in front: the form then takes the name a later form would have.

@@ -21,6 +21,8 @@ std::string MainModuleName(const Project& project);
 
 //! Module name of the form at `index` of the project's forms.
 std::string FormModuleName(const Project& project, size_t index);
+//! The module name the form asks for before clashes are numbered (see codegen::FormModuleBase).
+std::string FormModuleBase(const Project& project, size_t index);
 
 //! The module name the form at `index` would have if it were not the first form.
 std::string NonFirstModuleName(const Project& project, size_t index);

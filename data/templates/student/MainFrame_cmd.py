@@ -33,6 +33,6 @@ def main_frame_load(event=None):
     show_page("院系列表")
 
 
-def List1_release(event=None):
-    """点左边菜单：换页面"""
-    show_page(Fun.get_selected("List1"))
+def Menu1_select(key=None):
+    """点左边菜单：换页面（一级菜单只是展开 / 收起）"""
+    show_page(key)

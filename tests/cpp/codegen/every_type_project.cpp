@@ -95,7 +95,9 @@ Json EveryTypeProject() {
   add(Widget("v19", "Carousel", "Slides", 850, v + 130, 200, 120,
              Json{{"pages", "missing1.png|第一页\nmissing2.png"}, {"interval", 500}}));
   add(Widget("v20", "MenuList", "SideMenu", 1060, v + 130, 160, 200,
-             Json{{"items", "文件|missing.png\n  新建\n  - 打开\n帮助"}, {"expandFirst", false}}));
+             Json{{"menu", R"([{"text":"文件","icon":"missing.png","children":[{"text":"新建"},{"text":"打开","tip":"提示"}]},
+                              {"text":"帮助"}])"},
+                  {"expandFirst", false}}));
   add(Widget("v21", "ButtonNav", "TopNav", 10, v + 180, 300, 36,
              Json{{"items", "首页|home\n设置|settings"}, {"selected", 1}, {"layout", "vertical"},
                   {"bgImage", "missing.png"}}));

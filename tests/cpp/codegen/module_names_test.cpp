@@ -52,6 +52,10 @@ TEST(ModuleNames, TableOfCases) {
       {"Demo", {"Form1", "json"}, 1, "jsonForm"},
       {"Demo", {"Form1", ""}, 1, "Form1"},
       {"Demo", {"Form1", "设置 窗口"}, 1, "设置_窗口"},
+      // Two later forms with one module name (a hand-edited file): the later one is numbered.
+      {"Demo", {"Form1", "Form2", "form2"}, 2, "form2_2"},
+      {"Demo", {"Form1", "Form2", "Form2", "Form2"}, 3, "Form2_3"},
+      {"Demo", {"Form1", "", ""}, 2, "Form1_2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormModuleName(ProjectWith(c.project, c.forms), c.index), c.want) << c.project << " #" << c.index;

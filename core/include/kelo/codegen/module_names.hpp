@@ -30,8 +30,13 @@ std::string MainModuleName(const Json& project);
 
 //! Module name of the form at `index` of the project's `forms`: the main module name for the
 //! first, else the cleaned form name (fallback `Form1`) with `Form` appended when it is `main`,
-//! one of the names above, or the main module name (all ignoring case).
+//! one of the names above, or the main module name (all ignoring case). A later form whose module
+//! name an earlier form already has (ignoring case) gets "_2", "_3", ….
 std::string FormModuleName(const Json& project, size_t index);
+
+//! The module name the form asks for, before that numbering: two forms with the same base
+//! would otherwise write the same files.
+std::string FormModuleBase(const Json& project, size_t index);
 
 //! Every name the generator derives for one form.
 struct FormNames {
