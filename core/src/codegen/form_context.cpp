@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "kelo/catalog/colors.hpp"
 #include "kelo/codegen/form_writer.hpp"
 #include "kelo/codegen/python_emit.hpp"
 #include "kelo/common/embedded.hpp"
@@ -264,7 +265,7 @@ std::string FormContext::RadioGroupVar(std::string_view group) const {
 
 std::string FormContext::FormBg() const {
   std::string bg = StringField(form_, "bgColor");
-  return bg.empty() ? "#f8f9fa" : bg;
+  return catalog::IsTkColor(bg) ? bg : "#f8f9fa";
 }
 
 bool FormContext::HasBgImage() const { return !StringField(form_, "bgImage").empty(); }
@@ -303,7 +304,11 @@ const Json* WidgetView::Prop(std::string_view key) const {
 
 std::string WidgetView::Raw(std::string_view key) const {
   const Json* value = Prop(key);
-  return value ? ValueText(*value) : std::string();
+  if (!value) return {};
+  std::string text = ValueText(*value);
+  // A colour Tk does not know would stop the whole window from being built: it counts as unset.
+  if (!text.empty() && catalog::IsColorProperty(key)) return catalog::UsableColor(text);
+  return text;
 }
 
 std::string WidgetView::Text(std::string_view key, std::string_view def) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "kelo/catalog/colors.hpp"
 #include "kelo/codegen/form_writer.hpp"
 #include "kelo/codegen/py_values.hpp"
 #include "kelo/codegen/python_emit.hpp"
@@ -114,7 +115,7 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
   if (paned) line("root.attributes(\"-alpha\", 0.0)   # 先隐藏，摆好分隔条再显示，避免比例闪现");
   line("root.title(" + PyStr(ProjectTitle(project)) + ")");
   line("root.geometry(\"" + form::Px(size.w) + "x" + form::Px(size.h) + "\")");
-  line("root.configure(bg=" + PyStr(Field(form, "bgColor").empty() ? "#f8f9fa" : Field(form, "bgColor")) + ")");
+  line("root.configure(bg=" + PyStr(catalog::IsTkColor(Field(form, "bgColor")) ? Field(form, "bgColor") : "#f8f9fa") + ")");
   line("root.minsize(" + form::Px(std::min(size.w, 320.0)) + ", " + form::Px(std::min(size.h, 240.0)) + ")");
   std::string r(PyBool(TruthyOr(form, "resizable", true)));
   line("root.resizable(" + r + ", " + r + ")");
@@ -122,7 +123,7 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
   if (TruthyOr(form, "topmost", false)) line("root.attributes(\"-topmost\", True)   # 窗口置顶");
   if (TruthyOr(form, "escClose", true)) line("root.bind(\"<Escape>\", lambda _e: root.destroy())   # ESC 关闭");
   if (bar) {
-    std::string bar_bg = Field(*bar, "bgColor").empty() ? "#f8f9fa" : Field(*bar, "bgColor");
+    std::string bar_bg = catalog::IsTkColor(Field(*bar, "bgColor")) ? Field(*bar, "bgColor") : "#f8f9fa";
     line("root.overrideredirect(True)   # 自定义标题栏：隐藏系统标题栏");
     line("_tb = tk.Frame(root, height=" + form::Px(project::FormSize(*bar).h) + ", bg=" + PyStr(bar_bg) + ")");
     line("_tb.pack(side=\"top\", fill=\"x\")");

@@ -1,7 +1,9 @@
 // Form commands.
 #include <cmath>
+#include <optional>
 
 #include "handlers.hpp"
+#include "kelo/catalog/colors.hpp"
 #include "kelo/codegen/module_names.hpp"
 #include "kelo/project/geometry.hpp"
 
@@ -43,6 +45,14 @@ Json SizePatch(Invocation& inv, Json patch) {
   return patch;
 }
 
+// A form colour Tk does not know would stop the window from being built; it is refused before
+// anything changes.
+std::optional<Failure> BadBg(Invocation& inv) {
+  auto bg = inv.args().Text("bg");
+  if (!bg || bg->empty() || catalog::IsTkColor(*bg)) return std::nullopt;
+  return Fail("BAD_PROP", "bg 不是颜色，收到 " + *bg, "写成 #RRGGBB（如 #ff8800）或颜色名（如 red、white）");
+}
+
 size_t IndexOfId(const ProjectStore& store, const std::string& id) {
   const Json& forms = store.project().forms();
   for (size_t i = 0; i < forms.size(); ++i) {
@@ -71,6 +81,7 @@ Outcome FormGet(Invocation& inv) {
 Outcome FormAdd(Invocation& inv) {
   auto opened = inv.Store();
   if (!opened) return opened.failure();
+  if (auto bad = BadBg(inv)) return *bad;
   ProjectStore& store = inv.store();
   const std::string id = Str(store.AddForm(inv.args().Text("name").value_or("")), "id");
   Json patch = Json::object();
@@ -88,6 +99,7 @@ Outcome FormSet(Invocation& inv) {
   ProjectStore& store = inv.store();
   auto form = ResolveForm(inv);
   if (!form) return form.failure();
+  if (auto bad = BadBg(inv)) return *bad;
   const std::string id = Str(store.project().forms()[*form], "id");
   store.SetActiveForm(id);
   const std::string old_name = Str(store.project().forms()[*form], "name");

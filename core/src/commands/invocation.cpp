@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "kelo/catalog/catalog.hpp"
+#include "kelo/catalog/colors.hpp"
 #include "kelo/catalog/fit_size.hpp"
 #include "kelo/codegen/python_emit.hpp"
 #include "kelo/common/paths.hpp"
@@ -54,6 +55,7 @@ std::vector<std::string> WidgetNames(const Json& form) {
 }
 
 const std::string_view kFontKeys[] = {"fontSize", "fontBold", "fontItalic", "fontFamily"};
+constexpr const char* kColorHint = "写成 #RRGGBB（如 #ff8800）或颜色名（如 red、white）";
 
 }  // namespace
 
@@ -343,6 +345,9 @@ std::optional<Failure> ApplyProps(Invocation& inv, const std::string& widget_id)
       std::string text = raw;
       if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
         text = text.substr(1, text.size() - 2);
+      }
+      if (def->kind == catalog::PropKind::Color && !text.empty() && catalog::UsableColor(text).empty()) {
+        return Fail("BAD_PROP", key + " 不是颜色，收到 " + text, kColorHint);
       }
       values.emplace_back(key, text);
     }

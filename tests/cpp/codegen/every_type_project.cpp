@@ -70,7 +70,8 @@ Json EveryTypeProject() {
   // scrollbars, tree modes, see-through toggles, components that must not connect.
   double v = base + 320;
   add(Widget("v1", "Label", "ImageLabel", 10, v, 160, 60,
-             Json{{"image", "missing.png"}, {"imagePos", "top"}, {"wrap", true}, {"text", "长长的一段文字"}}));
+             Json{{"image", "missing.png"}, {"imagePos", "top"}, {"wrap", true}, {"text", "长长的一段文字"},
+                  {"fg", "notacolour"}}));
   add(Widget("v2", "Button", "ImageButton", 180, v, 120, 40, Json{{"image", "sub\\missing.png"}, {"imagePos", "right"}}));
   add(Widget("v3", "PictureBox", "Picture", 310, v, 100, 80, Json{{"image", "missing.png"}, {"imageStretch", true}}));
   add(Widget("v4", "Canvas", "Oval", 420, v, 80, 60, Json{{"shape", "ellipse"}, {"bg", "#ff8800"}}));
