@@ -3078,19 +3078,19 @@ class AiWork(_AiBase):
 
     def _cap_function(self, cap):
         """kind 为 fun 的能力对应的函数：function 写「模块.函数」，或只写函数名（在 Fun、主程序里找）。"""
-        spec = cap["function"] or cap["name"]
-        if "." in spec:
-            module_name, attr = spec.rsplit(".", 1)
+        target = cap["function"] or cap["name"]
+        if "." in target:
+            module_name, attr = target.rsplit(".", 1)
             import importlib
             fn = getattr(importlib.import_module(module_name), attr, None)
         else:
             fn = None
             for module in (_fun(), _ai_sys.modules.get("__main__")):
-                fn = getattr(module, spec, None) if module is not None else None
+                fn = getattr(module, target, None) if module is not None else None
                 if callable(fn):
                     break
         if not callable(fn):
-            raise LookupError("找不到函数 %s" % spec)
+            raise LookupError("找不到函数 %s" % target)
         return fn
 
     def _run_cli(self, cap, args):
