@@ -26,6 +26,12 @@ const std::unordered_set<std::string>& ColorNames() {
   return names;
 }
 
+std::string AsciiLower(std::string_view value) {
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
 }  // namespace
 
 bool IsTkColor(std::string_view value) {
@@ -38,9 +44,7 @@ bool IsTkColor(std::string_view value) {
     }
     return true;
   }
-  std::string lower(value);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ColorNames().count(lower) > 0;
+  return ColorNames().count(AsciiLower(value)) > 0;
 }
 
 bool IsColorProperty(std::string_view key) {
@@ -58,9 +62,7 @@ bool IsColorProperty(std::string_view key) {
 
 std::string UsableColor(std::string_view value) {
   if (IsTkColor(value)) return std::string(value);
-  std::string lower(value);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower == "transparent" ? std::string(value) : std::string();
+  return AsciiLower(value) == "transparent" ? std::string(value) : std::string();
 }
 
 }  // namespace kelo::catalog

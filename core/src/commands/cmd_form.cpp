@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "handlers.hpp"
-#include "kelo/catalog/colors.hpp"
 #include "kelo/codegen/module_names.hpp"
 #include "kelo/project/geometry.hpp"
 
@@ -45,13 +44,8 @@ Json SizePatch(Invocation& inv, Json patch) {
   return patch;
 }
 
-// A form colour Tk does not know would stop the window from being built; it is refused before
-// anything changes.
-std::optional<Failure> BadBg(Invocation& inv) {
-  auto bg = inv.args().Text("bg");
-  if (!bg || bg->empty() || catalog::IsTkColor(*bg)) return std::nullopt;
-  return Fail("BAD_PROP", "bg 不是颜色，收到 " + *bg, "写成 #RRGGBB（如 #ff8800）或颜色名（如 red、white）");
-}
+// The form colour is checked before anything changes.
+std::optional<Failure> BadBg(Invocation& inv) { return BadColor("bg", inv.args().Text("bg").value_or(""), false); }
 
 size_t IndexOfId(const ProjectStore& store, const std::string& id) {
   const Json& forms = store.project().forms();

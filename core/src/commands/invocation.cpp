@@ -55,7 +55,6 @@ std::vector<std::string> WidgetNames(const Json& form) {
 }
 
 const std::string_view kFontKeys[] = {"fontSize", "fontBold", "fontItalic", "fontFamily"};
-constexpr const char* kColorHint = "写成 #RRGGBB（如 #ff8800）或颜色名（如 red、white）";
 
 }  // namespace
 
@@ -307,6 +306,12 @@ Expected<std::string> ResolveParent(Invocation& inv, size_t form, std::string_vi
   return parent_id;
 }
 
+std::optional<Failure> BadColor(const std::string& key, const std::string& value, bool allow_transparent) {
+  const bool usable = allow_transparent ? !catalog::UsableColor(value).empty() : catalog::IsTkColor(value);
+  if (value.empty() || usable) return std::nullopt;
+  return Fail("BAD_PROP", key + " 不是颜色，收到 " + value, "写成 #RRGGBB（如 #ff8800）或颜色名（如 red、white）");
+}
+
 std::optional<Failure> ApplyProps(Invocation& inv, const std::string& widget_id) {
   ProjectStore& store = inv.store();
   const Json* widget = project::FindWidget(store.ActiveForm(), widget_id);
@@ -346,8 +351,8 @@ std::optional<Failure> ApplyProps(Invocation& inv, const std::string& widget_id)
       if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
         text = text.substr(1, text.size() - 2);
       }
-      if (def->kind == catalog::PropKind::Color && !text.empty() && catalog::UsableColor(text).empty()) {
-        return Fail("BAD_PROP", key + " 不是颜色，收到 " + text, kColorHint);
+      if (def->kind == catalog::PropKind::Color) {
+        if (auto bad = BadColor(key, text, true)) return bad;
       }
       values.emplace_back(key, text);
     }

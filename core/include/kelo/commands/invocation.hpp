@@ -123,6 +123,10 @@ Expected<std::string> ResolveParent(Invocation& inv, size_t form, std::string_vi
 //! content fit unless --w or --h was given.
 std::optional<Failure> ApplyProps(Invocation& inv, const std::string& widget_id);
 
+//! BAD_PROP when `value` (not empty) is a colour Tk does not know, which would stop the window
+//! from opening; "transparent" passes where `allow_transparent`.
+std::optional<Failure> BadColor(const std::string& key, const std::string& value, bool allow_transparent);
+
 //! The widget record of the results.
 Json WidgetRecord(const project::ProjectStore& store, size_t form, const Json& widget, bool props, bool events);
 //! The form record of the results.
