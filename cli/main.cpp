@@ -15,6 +15,7 @@
 #include "kelo/common/json_text.hpp"
 #include "kelo/files/disk_fs.hpp"
 #include "kelo/platform/memory.hpp"
+#include "kelo/platform/process.hpp"
 #include "kelo/platform/system_time.hpp"
 #include "kelo/projects/program_runner.hpp"
 
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
   env.host_version = std::string("native ") + KELO_VERSION;
   env.default_python = DefaultPython();
   env.keep_opened_project = true;
+  if (std::string stamp = kelo::platform::ExecutableStamp(); !stamp.empty()) {
+    env.generator_stamp = std::string("kelo ") + KELO_VERSION + " " + stamp;
+  }
 
   kelo::commands::CommandRunner runner(env);
   kelo::Json envelope = runner.RunArgs(tokens);

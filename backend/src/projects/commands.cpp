@@ -1,6 +1,7 @@
 #include "kelo/projects/commands.hpp"
 
 #include "kelo/commands/runner.hpp"
+#include "kelo/platform/process.hpp"
 
 namespace kelo::projects {
 namespace {
@@ -20,6 +21,7 @@ std::shared_ptr<OpenProject> Current(host::CommandContext& ctx) {
 Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
   auto open = std::make_shared<OpenProject>();
   project::StoreContext context{&open->fs, &open->clock, &open->random, LangOf(args)};
+  if (std::string stamp = platform::ExecutableStamp(); !stamp.empty()) context.generator_stamp = "kelo host " + stamp;
   auto store = project::ProjectStore::Open(args["dir"].get<std::string>(), context);
   if (!store) return Error(store.error());
   open->store = std::move(*store);

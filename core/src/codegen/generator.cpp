@@ -13,6 +13,7 @@
 #include "kelo/codegen/module_names.hpp"
 #include "kelo/codegen/project_files.hpp"
 #include "kelo/common/embedded.hpp"
+#include "kelo/common/fingerprint.hpp"
 #include "kelo/common/names.hpp"
 
 namespace kelo::codegen {
@@ -115,7 +116,17 @@ Result<std::vector<GeneratedFile>> DesktopProject(const Json& root, const Genera
   std::vector<GeneratedFile> files;
   // Form modules are independent of each other: a large project builds them on several threads.
   std::vector<std::string> modules(names.size());
-  ForEachIndexInParallel(names.size(), [&](size_t i) {
+  std::vector<size_t> to_build;
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto reused = options.reused_modules.find(names[i].ui_rel);
+    if (reused != options.reused_modules.end()) {
+      modules[i] = reused->second;
+    } else {
+      to_build.push_back(i);
+    }
+  }
+  ForEachIndexInParallel(to_build.size(), [&](size_t k) {
+    const size_t i = to_build[k];
     modules[i] = GenerateFormModule(root, i, names, lang, i == entry);
   });
   for (size_t i = 0; i < names.size(); ++i) files.push_back({names[i].ui_rel, std::move(modules[i]), true});
@@ -173,6 +184,38 @@ Result<std::vector<GeneratedFile>> GenerateProject(const project::Project& proje
   if (!has_forms || runtime == "console") return ConsoleProject(root, options);
   if (runtime == "web") return Fail(lang, "暂不支持导出网页版", "Web export is not supported yet");
   return DesktopProject(root, options);
+}
+
+std::vector<uint64_t> FormModuleFingerprints(const project::Project& project, const GenerateOptions& options) {
+  const Json& root = project.json();
+  const std::string stored = project.Runtime();
+  const std::string runtime = options.runtime.value_or(stored);
+  if (project.forms().empty() || runtime == "console" || runtime == "web" || runtime == "fastapi" ||
+      runtime == "avg" || stored == "fastapi" || stored == "avg") {
+    return {};
+  }
+  // What every form shares: the project's members but the forms and the edit time, every
+  // form's names, the language.
+  Fingerprint shared;
+  shared.Add(static_cast<uint64_t>(options.lang));
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    if (it.key() == "forms" || it.key() == "updatedAt") continue;
+    shared.Add(std::string_view(it.key())).Add(it.value());
+  }
+  for (const FormNames& n : AllFormNames(root)) {
+    for (const std::string* part : {&n.name, &n.module, &n.key, &n.fkey, &n.ui_rel, &n.cmd_rel}) {
+      shared.Add(std::string_view(*part));
+    }
+  }
+  const size_t entry = EntryIndex(root);
+  const Json& forms = project.forms();
+  std::vector<uint64_t> out(forms.size());
+  for (size_t i = 0; i < forms.size(); ++i) {
+    Fingerprint one = shared;
+    one.Add(uint64_t{i}).Add(uint64_t{i == entry}).Add(forms[i]);
+    out[i] = one.value();
+  }
+  return out;
 }
 
 GenerateOptions GatherExistingEvents(const project::Project& project, Fs& fs, std::string_view dir,

@@ -88,6 +88,7 @@ Outcome New(Invocation& inv) {
   }
   const std::string tpl = inv.args().Text("template").value_or(runtime == "avg" ? "avg" : "blank");
   project::StoreContext context{inv.env().fs, inv.env().clock, inv.env().random, inv.lang()};
+  context.generator_stamp = inv.env().generator_stamp;
   auto created = ProjectStore::CreateAt(name, folder, tpl, runtime, context);
   if (!created) {
     if (created.error() == project::kBadName) return Fail("BAD_NAME", "工程名不能为空", "用 --name 给工程起个名字");

@@ -93,6 +93,7 @@ Expected<project::ProjectStore*> Invocation::Store() {
   auto dir = ProjectDir();
   if (!dir) return dir.failure();
   project::StoreContext context{env().fs, env().clock, env().random, lang()};
+  context.generator_stamp = env().generator_stamp;
   // This store lives for one command or one batch: its undo history would never be used.
   context.record_history = false;
   auto opened = ProjectStore::Open(*dir, context);

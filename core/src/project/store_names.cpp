@@ -35,6 +35,12 @@ std::string FormModuleName(const Project& project, size_t index) {
   return codegen::FormModuleName(NameView(project, false), index);
 }
 
+std::vector<std::string> FormModuleNames(const Project& project) {
+  std::vector<std::string> out;
+  for (codegen::FormNames& names : codegen::AllFormNames(NameView(project, false))) out.push_back(std::move(names.module));
+  return out;
+}
+
 std::string FormModuleBase(const Project& project, size_t index) {
   return codegen::FormModuleBase(NameView(project, false), index);
 }

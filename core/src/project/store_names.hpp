@@ -19,6 +19,9 @@ std::string FormKey(std::string_view form_name);
 //! Module name of the first form (from the project name).
 std::string MainModuleName(const Project& project);
 
+//! The UI module names (without ".py") of all forms, in `forms` order.
+std::vector<std::string> FormModuleNames(const Project& project);
+
 //! Module name of the form at `index` of the project's forms.
 std::string FormModuleName(const Project& project, size_t index);
 //! The module name the form asks for before clashes are numbered (see codegen::FormModuleBase).

@@ -8,6 +8,7 @@
 #include "kelo/codegen/generator.hpp"
 #include "kelo/common/json_text.hpp"
 #include "kelo/project/project_store.hpp"
+#include "store_build_record.hpp"
 #include "store_names.hpp"
 #include "store_util.hpp"
 
@@ -64,15 +65,18 @@ Result<ProjectStore::Gathered> ProjectStore::GatherExistingTexts() const {
 }
 
 Result<std::vector<ProjectStore::OutputFile>> ProjectStore::GenerateKeepingModule(std::string_view runtime,
-                                                                                 Gathered& gathered) {
+                                                                                 Gathered& gathered,
+                                                                                 ModuleReuse* reuse) {
   if (!gathered.main_module.empty()) project_.json()["fileModule"] = gathered.main_module;
   codegen::GenerateOptions options;
   options.lang = context_.lang;
   options.existing_events = std::move(gathered.texts);
   options.unreadable_events = std::move(gathered.unreadable);
   if (!runtime.empty()) options.runtime = std::string(runtime);
+  if (reuse) reuse->Prepare(project_, *context_.fs, dir_, context_.generator_stamp, options);
   auto generated = codegen::GenerateProject(project_, options);
   if (!generated) return Error(generated.error());
+  if (reuse) reuse->Finish(context_.generator_stamp, *generated);
   std::vector<OutputFile> files;
   files.reserve(generated->size() + 1);
   for (codegen::GeneratedFile& file : *generated) {
@@ -121,15 +125,24 @@ Result<void> ProjectStore::Save(std::string_view runtime) {
   auto gathered = GatherExistingTexts();
   if (!gathered) return Error(gathered.error());
   FileModuleGuard guard(project_.json());
-  auto files = GenerateKeepingModule(runtime, *gathered);
+  std::optional<ModuleReuse> reuse;
+  if (!context_.generator_stamp.empty()) reuse.emplace();
+  auto files = GenerateKeepingModule(runtime, *gathered, reuse ? &*reuse : nullptr);
   if (!files) return Error(files.error());
   // Files whose text is already on disk are left alone: a change to one widget rewrites its
   // form's module and the project file, not every file of the project.
   std::vector<OutFile> out;
-  out.reserve(files->size());
+  out.reserve(files->size() + 1);
   for (const OutputFile& file : *files) {
+    if (reuse && reuse->on_disk.count(file.rel)) continue;
     if (context_.fs->HasContent(JoinPath(dir_, file.rel), file.content)) continue;
     out.push_back({file.rel, file.content});
+  }
+  // The record goes before the project file, which stays last. Were the write to stop between
+  // them, the record would only name texts that are not on disk, and nothing would be reused.
+  if (reuse && !reuse->record.empty() && reuse->record != reuse->old_record) {
+    out.insert(out.end() - (out.empty() || out.back().rel != kProjectFile ? 0 : 1),
+               {std::string(kBuildRecordFile), reuse->record});
   }
   if (auto written = context_.fs->WriteProject(dir_, out); !written) return Error(written.error());
   guard.Keep();
@@ -146,12 +159,12 @@ Result<void> ProjectStore::Save(std::string_view runtime) {
 }
 
 void ProjectStore::DropPendingForms() {
+  if (pending_form_drops_.empty()) return;
   Fs& fs = *context_.fs;
   std::set<std::string> current;
-  const Json& forms = project_.forms();
-  for (size_t i = 0; i < forms.size(); ++i) {
-    current.insert(Lower(store_names::FormModuleName(project_, i) + ".py"));
-    current.insert(Lower(store_names::HandlerFile(project_, i)));
+  for (const std::string& module : store_names::FormModuleNames(project_)) {
+    current.insert(Lower(module + ".py"));
+    current.insert(Lower(module + "_cmd.py"));
   }
   for (const std::string& rel : pending_form_drops_) {
     if (current.count(Lower(rel))) continue;
@@ -194,13 +207,14 @@ void ProjectStore::RemoveStaleFormFiles(const std::vector<OutputFile>& written) 
     keep_names.insert(Lower(BaseName(file.rel)));
   }
   std::set<std::string> stale_bases;
-  const Json& forms = project_.forms();
-  for (size_t i = 0; i < forms.size(); ++i) {
-    const std::string module = store_names::FormModuleName(project_, i);
-    keep_names.insert(Lower(module + ".py"));
-    keep_names.insert(Lower(store_names::HandlerFile(project_, i)));
+  const std::vector<std::string> modules = store_names::FormModuleNames(project_);
+  for (size_t i = 0; i < modules.size(); ++i) {
+    keep_names.insert(Lower(modules[i] + ".py"));
+    keep_names.insert(Lower(modules[i] + "_cmd.py"));
+    // Past the first form a form's module name is the one it would have anywhere but first.
+    if (i > 0) continue;
     const std::string non_first = store_names::NonFirstModuleName(project_, i);
-    if (non_first != module) stale_bases.insert(Lower(non_first));
+    if (non_first != modules[i]) stale_bases.insert(Lower(non_first));
   }
   if (!stale_main_module_.empty()) stale_bases.insert(Lower(stale_main_module_));
   static const std::regex kFormFile(R"(form\d+(_cmd|_web)?\.(py|html))", std::regex::icase);

@@ -74,4 +74,8 @@ Result<Captured> RunCapture(const SpawnOptions& options, std::string_view input,
 std::optional<std::filesystem::path> FindProgram(
     std::string_view name, const std::optional<std::string>& search_path = std::nullopt);
 
+//! Names the build of the running program: its executable's inode, size and modification time,
+//! which change whenever the program is rebuilt or replaced. "" when they cannot be read.
+std::string ExecutableStamp();
+
 }  // namespace kelo::platform

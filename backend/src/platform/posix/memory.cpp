@@ -43,7 +43,7 @@ void PrepareHeapForBatchWork() {
   // stretch is taken by a block that is never used (nor touched), so that what the process
   // allocates next lands in huge pages. (Kept in a volatile, so that the compiler keeps the
   // allocation.)
-  static void* volatile skipped = nullptr;
+  [[maybe_unused]] static void* volatile skipped = nullptr;
   skipped = std::malloc(first - start - kHeaderRoom);
 #endif
 }

@@ -452,4 +452,15 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name,
   return std::nullopt;
 }
 
+std::string ExecutableStamp() {
+  struct stat st {};
+#if defined(__linux__)
+  if (::stat("/proc/self/exe", &st) != 0) return std::string();
+#else
+  return std::string();
+#endif
+  return std::to_string(st.st_ino) + "-" + std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
 }  // namespace kelo::platform

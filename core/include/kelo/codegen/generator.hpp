@@ -41,6 +41,10 @@ struct GenerateOptions {
   std::set<std::string> unreadable_events;
   //! Overrides `Project.runtime` (the web export passes "web").
   std::optional<std::string> runtime;
+  //! UI modules by `rel` that the caller holds as this very build generated them from the
+  //! inputs the form has now (an unchanged `FormModuleFingerprints` entry): they are returned as
+  //! given instead of being built again. Entries for other files are ignored.
+  std::map<std::string, std::string> reused_modules;
 };
 
 //! The files of the project, in order. Desktop projects: the UI module of every form, the
@@ -52,6 +56,12 @@ struct GenerateOptions {
 //! when a runtime module the project needs is not part of this build.
 Result<std::vector<GeneratedFile>> GenerateProject(const project::Project& project,
                                                    const GenerateOptions& options);
+
+//! One fingerprint per form (in `forms` order) of everything its UI module is built from: the
+//! form itself, the project's other members (but its edit time), the names of all forms, the
+//! language of `options` and which form is the entry. Within one build, an equal fingerprint
+//! means an equal module text. Empty when the project does not generate desktop form modules.
+std::vector<uint64_t> FormModuleFingerprints(const project::Project& project, const GenerateOptions& options);
 
 //! The texts of user-owned files gathered from the project folder `dir` for `GenerateProject`:
 //! every user-owned file of the desktop file list is read from `rel`, or failing that from

@@ -76,6 +76,9 @@ struct CommandEnv {
   //! command opened is kept by the runner rather than freed, so the process can exit without
   //! taking apart a large document it no longer needs.
   bool keep_opened_project = false;
+  //! Names the build that generates code (`StoreContext::generator_stamp`): with it, saves
+  //! keep the build record that spares regenerating unchanged forms. Empty: no record.
+  std::string generator_stamp;
 };
 
 //! The result envelope: {ok true, cmd, data} or {ok false, cmd, error {code, message, hint?}}.

@@ -74,7 +74,15 @@ struct StoreContext {
   //! False for a store that lives for one command (the command line): it keeps no undo history,
   //! which nobody could use, and saves the snapshot each edit would cost.
   bool record_history = true;
+  //! Names the build of the program that generates code. When set, a save records which inputs
+  //! each form module was generated from (`kBuildRecordFile`), and a later save by the same
+  //! build takes a form module whose inputs and file are unchanged from disk instead of
+  //! generating it again. Empty: no record is read or written.
+  std::string generator_stamp{};
 };
+
+//! The record of generated form modules, in the project folder.
+inline constexpr std::string_view kBuildRecordFile = ".kelo-build.json";
 
 class ProjectStore {
  public:
@@ -321,8 +329,12 @@ class ProjectStore {
     std::string stale_main_module;
   };
   Result<Gathered> GatherExistingTexts() const;
-  //! Generates with `fileModule` set to the current main module name (left set).
-  Result<std::vector<OutputFile>> GenerateKeepingModule(std::string_view runtime, Gathered& gathered);
+  //! Form modules a save takes from disk, and the build record it writes (store_build_record.cpp).
+  struct ModuleReuse;
+  //! Generates with `fileModule` set to the current main module name (left set). With `reuse`,
+  //! form modules unchanged since the recorded generation are taken from disk.
+  Result<std::vector<OutputFile>> GenerateKeepingModule(std::string_view runtime, Gathered& gathered,
+                                                       ModuleReuse* reuse = nullptr);
   void DropPendingForms();
   void RemoveOldLayout();
   void RemoveStaleFormFiles(const std::vector<OutputFile>& written);
