@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Latency of `kelo widget add` and `kelo save` on a project of 20 forms x 100 widgets, beside
 copying the project file with `cp`, as ratios. Each `kelo` call is a whole process: it opens the
-project, changes it, regenerates every file and writes them. Prints figures; asserts nothing.
+project, changes it, generates what changed and writes it. A save takes the modules of unchanged
+forms from disk when the build record (.kelo-build.json) says they are current; the last line shows
+the same edit with that record removed first, when every form module is generated again.
+Prints figures; asserts nothing.
 
 usage: cli_latency.py PATH/TO/kelo [RUNS]
 """
@@ -36,9 +39,11 @@ def build_project(kelo, parent):
     return project
 
 
-def median_ms(argv, runs, cwd):
+def median_ms(argv, runs, cwd, before=None):
     times = []
     for _ in range(runs):
+        if before:
+            before()
         start = time.perf_counter()
         subprocess.run(argv, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
         times.append((time.perf_counter() - start) * 1000)
@@ -62,6 +67,9 @@ def main():
         save_ms = median_ms([kelo, "save"], runs, project)
         preview_ms = median_ms([kelo, "widget", "add", "--type", "Label", "--form", "Form10", "--no-save"], runs,
                                project)
+        record = os.path.join(project, ".kelo-build.json")
+        full_ms = median_ms([kelo, "widget", "add", "--type", "Label", "--form", "Form10", "--x", "5", "--y", "5"],
+                            runs, project, before=lambda: os.path.exists(record) and os.remove(record))
         print(f"project: {FORMS} forms x {WIDGETS} widgets, project.kelo.json {size_kib:.0f} KiB, "
               f"{files} entries in the folder (built in {built_s:.1f} s)")
         print(f"median of {runs} runs, each a new process:")
@@ -69,6 +77,7 @@ def main():
         print(f"  kelo widget add             {add_ms:8.1f} ms  {add_ms / cp_ms:5.1f}x   (goal <= 5x)")
         print(f"  kelo widget add --no-save   {preview_ms:8.1f} ms  {preview_ms / cp_ms:5.1f}x")
         print(f"  kelo save                   {save_ms:8.1f} ms  {save_ms / cp_ms:5.1f}x")
+        print(f"  kelo widget add, no record  {full_ms:8.1f} ms  {full_ms / cp_ms:5.1f}x   (every form generated)")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -12,6 +12,8 @@
 #include "kelo/backups/backups.hpp"
 #include "kelo/common/names.hpp"
 #include "kelo/files/safe_path.hpp"
+#include "kelo/project/document.hpp"
+#include "kelo/project/editor_memo.hpp"
 
 namespace kelo::backups {
 namespace fs = std::filesystem;
@@ -22,7 +24,6 @@ constexpr std::array<std::string_view, 10> kExcludedFolders = {
     "dist", ".git", "venv", ".venv", "build", ".kelo", "BackUp", "backup", "__pycache__",
     "node_modules"};
 
-constexpr std::string_view kEditorMemo = ".kelo-ui.json";
 
 Result<void> Walk(const fs::path& folder, const std::string& prefix, std::vector<ProjectFile>& out) {
   std::error_code ec;
@@ -43,7 +44,8 @@ Result<void> Walk(const fs::path& folder, const std::string& prefix, std::vector
       if (IsExcludedFolder(name)) continue;
       if (auto walked = Walk(entry.path(), rel, out); !walked) return walked;
     } else if (fs::is_regular_file(status)) {
-      if (name == kEditorMemo) continue;
+      // The editor memo and the build record belong to this machine, not to the project.
+      if (name == project::kEditorMemoFile || name == project::kBuildRecordFile) continue;
       out.push_back({rel, entry.path()});
     }
   }

@@ -30,6 +30,11 @@ Result<void> DiskFs::WriteFile(std::string_view path, std::string_view content) 
   return platform::WriteFileAtomic(PathFromUtf8(path), content);
 }
 
+Result<void> DiskFs::WriteCacheFile(std::string_view path, std::string_view content) {
+  return platform::WriteFileAtomic(PathFromUtf8(path), content, platform::FileAccess::Normal,
+                                   platform::FileSync::NoWait);
+}
+
 Result<void> DiskFs::WriteProject(std::string_view base, std::span<const OutFile> files) {
   return files::WriteProject(base, files);
 }

@@ -26,9 +26,8 @@ void ProjectStore::ModuleReuse::Prepare(const Project& project, Fs& fs, std::str
   for (uint64_t value : inputs) inputs_.push_back(FingerprintHex(value));
   text_hash_.assign(rels_.size(), std::string());
 
-  const std::string path = JoinPath(dir, kBuildRecordFile);
-  if (!fs.Exists(path)) return;
-  auto text = fs.ReadFile(path);
+  // A missing or unreadable file reads as no record (and a folder as no module file).
+  auto text = fs.ReadFile(JoinPath(dir, kBuildRecordFile));
   if (!text) return;
   old_record = *text;
   JsonRead read = ReadJsonText(*text, kRecordDepth);
@@ -42,9 +41,7 @@ void ProjectStore::ModuleReuse::Prepare(const Project& project, Fs& fs, std::str
     const std::string* recorded_inputs = TextMember(*entry, "inputs");
     const std::string* recorded_text = TextMember(*entry, "text");
     if (!recorded_inputs || !recorded_text || *recorded_inputs != inputs_[i]) continue;
-    const std::string file = JoinPath(dir, rels_[i]);
-    if (!fs.Exists(file) || fs.IsDir(file)) continue;
-    auto module = fs.ReadFile(file);
+    auto module = fs.ReadFile(JoinPath(dir, rels_[i]));
     if (!module || FingerprintHex(FingerprintOf(*module)) != *recorded_text) continue;
     text_hash_[i] = *recorded_text;
     on_disk.insert(rels_[i]);

@@ -2,6 +2,7 @@
 // the project file last, then tidy files the new layout no longer uses. Clean-up removes only
 // files the generator writes; a user's handler file is never deleted by the tool.
 #include <algorithm>
+#include <future>
 #include <regex>
 #include <set>
 
@@ -73,6 +74,9 @@ Result<std::vector<ProjectStore::OutputFile>> ProjectStore::GenerateKeepingModul
   options.existing_events = std::move(gathered.texts);
   options.unreadable_events = std::move(gathered.unreadable);
   if (!runtime.empty()) options.runtime = std::string(runtime);
+  // The project file's text is written out on another core while the code is generated; both
+  // only read the document.
+  std::future<std::string> project_text = std::async(std::launch::async, [this] { return Serialize(project_); });
   if (reuse) reuse->Prepare(project_, *context_.fs, dir_, context_.generator_stamp, options);
   auto generated = codegen::GenerateProject(project_, options);
   if (!generated) return Error(generated.error());
@@ -82,7 +86,7 @@ Result<std::vector<ProjectStore::OutputFile>> ProjectStore::GenerateKeepingModul
   for (codegen::GeneratedFile& file : *generated) {
     files.push_back({std::move(file.rel), std::move(file.content), file.readonly});
   }
-  files.push_back({std::string(kProjectFile), Serialize(project_), true});
+  files.push_back({std::string(kProjectFile), project_text.get(), true});
   return files;
 }
 
@@ -132,19 +136,18 @@ Result<void> ProjectStore::Save(std::string_view runtime) {
   // Files whose text is already on disk are left alone: a change to one widget rewrites its
   // form's module and the project file, not every file of the project.
   std::vector<OutFile> out;
-  out.reserve(files->size() + 1);
+  out.reserve(files->size());
   for (const OutputFile& file : *files) {
     if (reuse && reuse->on_disk.count(file.rel)) continue;
     if (context_.fs->HasContent(JoinPath(dir_, file.rel), file.content)) continue;
     out.push_back({file.rel, file.content});
   }
-  // The record goes before the project file, which stays last. Were the write to stop between
-  // them, the record would only name texts that are not on disk, and nothing would be reused.
-  if (reuse && !reuse->record.empty() && reuse->record != reuse->old_record) {
-    out.insert(out.end() - (out.empty() || out.back().rel != kProjectFile ? 0 : 1),
-               {std::string(kBuildRecordFile), reuse->record});
-  }
   if (auto written = context_.fs->WriteProject(dir_, out); !written) return Error(written.error());
+  // The record follows the files it describes. Lost or cut short, it only costs a full
+  // generation next time: a module is taken from disk only when its text is as recorded.
+  if (reuse && !reuse->record.empty() && reuse->record != reuse->old_record) {
+    (void)context_.fs->WriteCacheFile(JoinPath(dir_, kBuildRecordFile), reuse->record);
+  }
   guard.Keep();
   stale_main_module_ = gathered->stale_main_module;
   DropPendingForms();

@@ -53,7 +53,8 @@ class BackupTest : public ::testing::Test {
   const fs::path backups = project / "BackUp";
 };
 
-// Excluded folders at any depth, the editor memo and links must stay out of the archive.
+// Excluded folders at any depth, the editor memo, the build record and links must stay out of
+// the archive.
 TEST_F(BackupTest, ArchiveLeavesOutExcludedFoldersMemoAndLinks) {
   TempDir outside;
   outside.Write("secret.txt", "not mine");
@@ -61,6 +62,7 @@ TEST_F(BackupTest, ArchiveLeavesOutExcludedFoldersMemoAndLinks) {
   project.Write("sub/a.py", "a");
   project.Write("sub/.kelo-ui.json", "{}");
   project.Write(".kelo-ui.json", "{}");
+  project.Write(".kelo-build.json", "{}");
   project.Write("Resources/img.png", "png");
   for (const char* rel : {"dist/x", ".git/config", "venv/x", ".venv/x", "build/x", ".kelo/dbg.py",
                           "backup/old.txt", "__pycache__/m.pyc", "deep/node_modules/y.js",

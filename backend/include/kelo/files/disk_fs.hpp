@@ -13,6 +13,7 @@ class DiskFs : public Fs {
   Result<std::string> ReadFile(std::string_view path) override;
   bool HasContent(std::string_view path, std::string_view content) override;
   Result<void> WriteFile(std::string_view path, std::string_view content) override;
+  Result<void> WriteCacheFile(std::string_view path, std::string_view content) override;
   Result<void> WriteProject(std::string_view base, std::span<const OutFile> files) override;
   Result<void> MakeDirs(std::string_view path) override;
   Result<void> Remove(std::string_view path) override;

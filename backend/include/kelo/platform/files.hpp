@@ -9,13 +9,16 @@
 namespace kelo::platform {
 
 enum class FileAccess { Normal, OwnerOnly };
+//! `Wait`: the text is on the disk before the rename. `NoWait` is for files the program can make
+//! again (caches): after a crash they may hold the old text or none.
+enum class FileSync { Wait, NoWait };
 
 //! Writes `content` to `path` through a temporary file beside it and a rename, so that a crash or
 //! a full disk leaves either the old file or the new one, never a truncated one. `OwnerOnly`
 //! creates the file readable by its owner only (files that hold secrets). Missing parent
 //! folders are created. Errors carry the system's message.
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
-                             FileAccess access = FileAccess::Normal);
+                             FileAccess access = FileAccess::Normal, FileSync sync = FileSync::Wait);
 
 //! Reads a whole file; errors carry the system's message.
 Result<std::string> ReadFile(const std::filesystem::path& path);

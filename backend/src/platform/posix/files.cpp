@@ -79,7 +79,7 @@ bool FileHasContent(const std::filesystem::path& path, std::string_view content)
 }
 
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
-                             FileAccess access) {
+                             FileAccess access, FileSync sync) {
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -106,7 +106,7 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
     data += n;
     left -= static_cast<size_t>(n);
   }
-  int err = ::fsync(fd) == 0 ? 0 : errno;
+  int err = sync == FileSync::NoWait || ::fsync(fd) == 0 ? 0 : errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());

@@ -45,6 +45,11 @@ class Fs {
   }
   //! Creates the parent folders, then replaces the file through a temporary file and a rename.
   virtual Result<void> WriteFile(std::string_view path, std::string_view content) = 0;
+  //! `WriteFile` for a file the program can make again at any time (a record, a cache), without
+  //! waiting for the disk: after a crash it may hold its old text, or none.
+  virtual Result<void> WriteCacheFile(std::string_view path, std::string_view content) {
+    return WriteFile(path, content);
+  }
   //! Writes a whole project in one call: creates `base`, then writes each file in order below
   //! it. A `rel` that leaves the folder stops with "非法路径: {rel}" (as received); a failed
   //! write stops with "{rel}: {message}" ("/" form). Files before the failure stay written.

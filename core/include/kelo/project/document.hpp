@@ -13,6 +13,8 @@
 namespace kelo::project {
 
 inline constexpr std::string_view kProjectFile = "project.kelo.json";
+//! Which inputs each generated form module was made from (kept by saves; see `StoreContext`).
+inline constexpr std::string_view kBuildRecordFile = ".kelo-build.json";
 inline constexpr std::string_view kResourceDir = "Resources";
 //! The error of a text that parses but is not a project (no object, or no `forms` list).
 inline constexpr std::string_view kCorruptProject = "工程文件损坏";

@@ -81,8 +81,6 @@ struct StoreContext {
   std::string generator_stamp{};
 };
 
-//! The record of generated form modules, in the project folder.
-inline constexpr std::string_view kBuildRecordFile = ".kelo-build.json";
 
 class ProjectStore {
  public:
