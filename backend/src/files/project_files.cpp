@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "kelo/common/paths.hpp"
 #include "kelo/files/safe_path.hpp"
@@ -127,14 +128,31 @@ Result<void> WriteProject(std::string_view base, std::span<const OutFile> files)
   std::error_code ec;
   fs::create_directories(root, ec);
   if (ec) return Error(ec.message());
+  // Every file is written beside its target first and all of them go to the disk together; then
+  // they are renamed into place in order. A failure puts the files before it in place, as a
+  // file-by-file write would have, and none after it.
+  std::vector<platform::PendingReplace> pending;
+  pending.reserve(files.size());
+  auto commit_pending = [&]() -> Result<void> {
+    for (size_t i = 0; i < pending.size(); ++i) {
+      if (auto done = pending[i].Commit(); !done) return Error(Slashed(files[i].rel) + ": " + done.error());
+    }
+    return Ok();
+  };
   for (const OutFile& file : files) {
     JoinedPath target = SafeJoin(root, file.rel);
-    if (!target) return Error(std::string(kIllegalPath) + ": " + file.rel);
-    if (auto written = platform::WriteFileAtomic(target.path, file.content); !written) {
-      return Error(Slashed(file.rel) + ": " + written.error());
+    if (!target) {
+      if (auto earlier = commit_pending(); !earlier) return earlier;
+      return Error(std::string(kIllegalPath) + ": " + file.rel);
     }
+    auto begun = platform::PendingReplace::Begin(target.path, file.content);
+    if (!begun) {
+      if (auto earlier = commit_pending(); !earlier) return earlier;
+      return Error(Slashed(file.rel) + ": " + begun.error());
+    }
+    pending.push_back(std::move(*begun));
   }
-  return Ok();
+  return commit_pending();
 }
 
 Result<std::vector<DirEntry>> ListDir(std::string_view base, std::string_view rel) {

@@ -210,11 +210,11 @@ std::vector<uint64_t> FormModuleFingerprints(const project::Project& project, co
   const size_t entry = EntryIndex(root);
   const Json& forms = project.forms();
   std::vector<uint64_t> out(forms.size());
-  ForEachIndexInParallel(forms.size(), [&](size_t i) {
+  for (size_t i = 0; i < forms.size(); ++i) {
     Fingerprint one = shared;
     one.Add(uint64_t{i}).Add(uint64_t{i == entry}).Add(forms[i]);
     out[i] = one.value();
-  });
+  }
   return out;
 }
 

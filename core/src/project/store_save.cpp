@@ -2,7 +2,6 @@
 // the project file last, then tidy files the new layout no longer uses. Clean-up removes only
 // files the generator writes; a user's handler file is never deleted by the tool.
 #include <algorithm>
-#include <future>
 #include <regex>
 #include <set>
 
@@ -74,9 +73,6 @@ Result<std::vector<ProjectStore::OutputFile>> ProjectStore::GenerateKeepingModul
   options.existing_events = std::move(gathered.texts);
   options.unreadable_events = std::move(gathered.unreadable);
   if (!runtime.empty()) options.runtime = std::string(runtime);
-  // The project file's text is written out on another core while the code is generated; both
-  // only read the document.
-  std::future<std::string> project_text = std::async(std::launch::async, [this] { return Serialize(project_); });
   if (reuse) reuse->Prepare(project_, *context_.fs, dir_, context_.generator_stamp, options);
   auto generated = codegen::GenerateProject(project_, options);
   if (!generated) return Error(generated.error());
@@ -86,7 +82,7 @@ Result<std::vector<ProjectStore::OutputFile>> ProjectStore::GenerateKeepingModul
   for (codegen::GeneratedFile& file : *generated) {
     files.push_back({std::move(file.rel), std::move(file.content), file.readonly});
   }
-  files.push_back({std::string(kProjectFile), project_text.get(), true});
+  files.push_back({std::string(kProjectFile), Serialize(project_), true});
   return files;
 }
 

@@ -85,13 +85,21 @@ TEST(WriteProject, RefusesPathsThatLeaveTheProject) {
   EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 
-TEST(WriteProject, FailedWriteNamesTheFileInSlashForm) {
+// The files before a failed one are in place, none after it, and no temporary file is left.
+TEST(WriteProject, FailedWriteNamesTheFileInSlashFormAndStopsThere) {
   TempDir dir;
   dir.Write("proj/a", "a file where a folder is needed");
-  const OutFile files[] = {{"a\\b.py", "x"}};
+  dir.Write("proj/after.py", "old");
+  const OutFile files[] = {{"first.py", "1"}, {"sub/second.py", "2"}, {"a\\b.py", "x"}, {"after.py", "new"}};
   auto written = WriteProject(U(dir / "proj"), files);
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().rfind("a/b.py: ", 0), 0u) << written.error();
+  EXPECT_EQ(dir.Read("proj/first.py"), "1");
+  EXPECT_EQ(dir.Read("proj/sub/second.py"), "2");
+  EXPECT_EQ(dir.Read("proj/after.py"), "old");
+  for (auto& e : fs::recursive_directory_iterator(dir / "proj")) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
 
 TEST(ListDir, OrderSkipsAndPrefixes) {

@@ -20,6 +20,32 @@ enum class FileSync { Wait, NoWait };
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
                              FileAccess access = FileAccess::Normal, FileSync sync = FileSync::Wait);
 
+//! `WriteFileAtomic` in two steps, so that several files can be written first and reach the disk
+//! together: `Begin` writes the temporary file and lets the system start putting it on disk;
+//! `Commit` waits for that and renames it into place. Destroyed without a commit (or after a
+//! failed one), the temporary file is removed and the target is untouched.
+class PendingReplace {
+ public:
+  static Result<PendingReplace> Begin(const std::filesystem::path& path, std::string_view content,
+                                      FileAccess access = FileAccess::Normal, FileSync sync = FileSync::Wait);
+  Result<void> Commit();
+
+  PendingReplace(PendingReplace&& other) noexcept;
+  PendingReplace& operator=(PendingReplace&& other) noexcept;
+  PendingReplace(const PendingReplace&) = delete;
+  PendingReplace& operator=(const PendingReplace&) = delete;
+  ~PendingReplace();
+
+ private:
+  PendingReplace() = default;
+  void Discard();
+
+  std::filesystem::path path_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  FileSync sync_ = FileSync::Wait;
+};
+
 //! Reads a whole file; errors carry the system's message.
 Result<std::string> ReadFile(const std::filesystem::path& path);
 

@@ -78,46 +78,89 @@ bool FileHasContent(const std::filesystem::path& path, std::string_view content)
   return same;
 }
 
-Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content,
-                             FileAccess access, FileSync sync) {
+Result<PendingReplace> PendingReplace::Begin(const std::filesystem::path& path, std::string_view content,
+                                             FileAccess access, FileSync sync) {
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return Error(ec.message());
   }
+  PendingReplace pending;
+  pending.path_ = path;
+  pending.sync_ = sync;
   std::random_device rd;
-  std::filesystem::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 100000);
+  pending.temp_ = path;
+  pending.temp_ += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 100000);
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return Error(SystemMessage(errno));
-  if (access == FileAccess::OwnerOnly) ::fchmod(fd, 0600);  // umask may not narrow enough
+  pending.fd_ = ::open(pending.temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (pending.fd_ < 0) return Error(SystemMessage(errno));
+  if (access == FileAccess::OwnerOnly) ::fchmod(pending.fd_, 0600);  // umask may not narrow enough
   const char* data = content.data();
   size_t left = content.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
+    ssize_t n = ::write(pending.fd_, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return Error(SystemMessage(err));
+      return Error(SystemMessage(errno));  // the destructor removes the temporary file
     }
     data += n;
     left -= static_cast<size_t>(n);
   }
-  int err = sync == FileSync::NoWait || ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
+#if defined(__linux__)
+  // Start writing now; `Commit` only waits for what is left.
+  if (sync == FileSync::Wait) (void)::sync_file_range(pending.fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  return pending;
+}
+
+Result<void> PendingReplace::Commit() {
+  if (fd_ < 0) return Error(SystemMessage(EBADF));
+  int err = sync_ == FileSync::NoWait || ::fsync(fd_) == 0 ? 0 : errno;
+  if (::close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
   if (err != 0) {
-    ::unlink(temp.c_str());
+    ::unlink(temp_.c_str());
+    temp_.clear();
     return Error(SystemMessage(err));
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return Error(SystemMessage(err));
-  }
+  temp_.clear();
   return Ok();
+}
+
+void PendingReplace::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  fd_ = -1;
+  temp_.clear();
+}
+
+PendingReplace::PendingReplace(PendingReplace&& other) noexcept
+    : path_(std::move(other.path_)), temp_(std::move(other.temp_)), fd_(other.fd_), sync_(other.sync_) {
+  other.fd_ = -1;
+  other.temp_.clear();
+}
+
+PendingReplace& PendingReplace::operator=(PendingReplace&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    path_ = std::move(other.path_);
+    temp_ = std::move(other.temp_);
+    fd_ = other.fd_;
+    sync_ = other.sync_;
+    other.fd_ = -1;
+    other.temp_.clear();
+  }
+  return *this;
+}
+
+PendingReplace::~PendingReplace() { Discard(); }
+
+Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view content, FileAccess access,
+                             FileSync sync) {
+  auto pending = PendingReplace::Begin(path, content, access, sync);
+  if (!pending) return Error(pending.error());
+  return pending->Commit();
 }
 
 }  // namespace kelo::platform
