@@ -81,7 +81,6 @@ struct StoreContext {
   std::string generator_stamp{};
 };
 
-
 class ProjectStore {
  public:
   using Listener = std::function<void()>;
