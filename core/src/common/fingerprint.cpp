@@ -17,7 +17,34 @@ inline uint64_t Step(uint64_t state, uint64_t word) {
   return state * kMul;
 }
 
-enum Tag : uint64_t { kNull = 1, kFalse, kTrue, kInt, kUnsigned, kDouble, kString, kArray, kObject, kBinary };
+// Every value starts with a head word whose top 4 bits say what it is.
+enum Tag : uint64_t { kBytes = 0, kNull, kFalse, kTrue, kInt, kUnsigned, kDouble, kString, kArray, kObject, kBinary };
+
+// Bytes under a tag. Up to 7 bytes take one word: the tag in the top 4 bits, the length in the
+// next 4, the bytes below. Longer runs take a head word (tag, the length mark 15, the length)
+// and then 8 bytes per word.
+inline uint64_t StepText(uint64_t state, uint64_t tag, std::string_view bytes) {
+  const size_t size = bytes.size();
+  if (size <= 7) {
+    uint64_t word = (tag << 60) | (uint64_t{size} << 56);
+    for (size_t i = 0; i < size; ++i) word |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    return Step(state, word);
+  }
+  state = Step(state, (tag << 60) | (uint64_t{0xF} << 56) | (uint64_t{size} & ((uint64_t{1} << 56) - 1)));
+  const char* at = bytes.data();
+  size_t left = size;
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    state = Step(state, word);
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, left);
+    state = Step(state, word);
+  }
+  return state;
+}
 
 }  // namespace
 
@@ -27,55 +54,51 @@ Fingerprint& Fingerprint::Add(uint64_t number) {
 }
 
 Fingerprint& Fingerprint::Add(std::string_view bytes) {
-  state_ = Step(state_, bytes.size());
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  for (; left >= 8; at += 8, left -= 8) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    state_ = Step(state_, word);
-  }
-  if (left > 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, at, left);
-    state_ = Step(state_, word);
-  }
+  state_ = StepText(state_, kBytes, bytes);
   return *this;
 }
 
 Fingerprint& Fingerprint::Add(const Json& value) {
+  // Straight to the stored members: nlohmann's checked accessors and iterators cost more than
+  // the hashing itself on a large document.
   switch (value.type()) {
     case Json::value_t::null:
     case Json::value_t::discarded:
-      return Add(uint64_t{kNull});
+      return Add(uint64_t{kNull} << 60);
     case Json::value_t::boolean:
-      return Add(uint64_t{value.get<bool>() ? kTrue : kFalse});
+      return Add(uint64_t{*value.get_ptr<const Json::boolean_t*>() ? kTrue : kFalse} << 60);
     case Json::value_t::number_integer:
-      return Add(uint64_t{kInt}).Add(static_cast<uint64_t>(value.get<int64_t>()));
+      return Add(uint64_t{kInt} << 60).Add(static_cast<uint64_t>(*value.get_ptr<const Json::number_integer_t*>()));
     case Json::value_t::number_unsigned:
-      return Add(uint64_t{kUnsigned}).Add(value.get<uint64_t>());
+      return Add(uint64_t{kUnsigned} << 60).Add(uint64_t{*value.get_ptr<const Json::number_unsigned_t*>()});
     case Json::value_t::number_float: {
-      double number = value.get<double>();
+      const double number = *value.get_ptr<const Json::number_float_t*>();
       uint64_t bits;
       std::memcpy(&bits, &number, sizeof bits);
-      return Add(uint64_t{kDouble}).Add(bits);
+      return Add(uint64_t{kDouble} << 60).Add(bits);
     }
     case Json::value_t::string:
-      return Add(uint64_t{kString}).Add(std::string_view(value.get_ref<const std::string&>()));
-    case Json::value_t::array:
-      Add(uint64_t{kArray}).Add(uint64_t{value.size()});
-      for (const Json& item : value) Add(item);
+      state_ = StepText(state_, kString, *value.get_ptr<const Json::string_t*>());
       return *this;
-    case Json::value_t::object:
-      Add(uint64_t{kObject}).Add(uint64_t{value.size()});
-      for (auto it = value.begin(); it != value.end(); ++it) {
-        Add(std::string_view(it.key()));
-        Add(it.value());
+    case Json::value_t::array: {
+      const Json::array_t& items = *value.get_ptr<const Json::array_t*>();
+      Add((uint64_t{kArray} << 60) | items.size());
+      for (const Json& item : items) Add(item);
+      return *this;
+    }
+    case Json::value_t::object: {
+      const Json::object_t& members = *value.get_ptr<const Json::object_t*>();
+      Add((uint64_t{kObject} << 60) | members.size());
+      for (const auto& [key, member] : members) {
+        state_ = StepText(state_, kBytes, key);
+        Add(member);
       }
       return *this;
+    }
     case Json::value_t::binary: {
-      const auto& bytes = value.get_binary();
-      return Add(uint64_t{kBinary}).Add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      const Json::binary_t& bytes = *value.get_ptr<const Json::binary_t*>();
+      state_ = StepText(state_, kBinary, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return *this;
     }
   }
   return *this;
