@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "kelo/catalog/catalog.hpp"
@@ -38,13 +39,32 @@ size_t EntryIndex(const Json& root) {
   return 0;
 }
 
-bool AnyWidget(const Json& root, bool (*pred)(const Json&)) {
+// Which of the optional runtime modules the widgets of all forms need, in one pass.
+struct UsedModules {
+  bool components = false;  // kelo_modules.py
+  bool carousel = false;    // MultiPage.py
+  bool menu_list = false;   // MenuList.py
+  bool button_nav = false;  // ButtonNav.py
+};
+
+UsedModules ModulesUsedByWidgets(const Json& root) {
+  UsedModules used;
+  std::set<std::string_view> seen;
   for (const Json& form : root["forms"]) {
     for (const Json& w : form["widgets"]) {
-      if (w.is_object() && pred(w)) return true;
+      if (!w.is_object()) continue;
+      auto type = w.find("type");
+      if (type == w.end() || !type->is_string()) continue;
+      const std::string& name = type->get_ref<const std::string&>();
+      if (!seen.insert(name).second) continue;
+      used.carousel = used.carousel || name == "Carousel";
+      used.menu_list = used.menu_list || name == "MenuList";
+      used.button_nav = used.button_nav || name == "ButtonNav";
+      const auto* def = catalog::Catalog::Builtin().Find(name);
+      used.components = used.components || (def && def->module);
     }
   }
-  return false;
+  return used;
 }
 
 // Calls `fn(i)` for every i below `count`, spread over a few threads when there is enough work.
@@ -75,11 +95,6 @@ void ForEachIndexInParallel(size_t count, const std::function<void(size_t)>& fn)
     work();
   }
   if (failure) std::rethrow_exception(failure);
-}
-
-bool IsComponent(const Json& w) {
-  const auto* def = catalog::Catalog::Builtin().Find(Field(w, "type"));
-  return def && def->module;
 }
 
 Result<std::string> UserText(const GenerateOptions& options, const std::string& rel) {
@@ -141,11 +156,12 @@ Result<std::vector<GeneratedFile>> DesktopProject(const Json& root, const Genera
   std::vector<std::string> extensions;
   files.push_back({"variables.py", VariablesPy(root, lang), true});
   files.push_back({"theme.py", ThemePy(root, lang), true});
-  if (AnyWidget(root, IsComponent)) runtime.push_back("kelo_modules.py");
+  const UsedModules used = ModulesUsedByWidgets(root);
+  if (used.components) runtime.push_back("kelo_modules.py");
   if (FormUsesModule(root, entry, true, "kelo_systray")) runtime.push_back("kelo_systray.py");
-  if (AnyWidget(root, [](const Json& w) { return Field(w, "type") == "Carousel"; })) extensions.push_back("MultiPage.py");
-  if (AnyWidget(root, [](const Json& w) { return Field(w, "type") == "MenuList"; })) extensions.push_back("MenuList.py");
-  if (AnyWidget(root, [](const Json& w) { return Field(w, "type") == "ButtonNav"; })) extensions.push_back("ButtonNav.py");
+  if (used.carousel) extensions.push_back("MultiPage.py");
+  if (used.menu_list) extensions.push_back("MenuList.py");
+  if (used.button_nav) extensions.push_back("ButtonNav.py");
   // Fun.py comes right after main.py; the optional modules after theme.py, in the fixed order.
   auto fun = RuntimeFile(lang, "Fun.py");
   if (!fun) return Error(fun.error());

@@ -215,7 +215,8 @@ TEST(Generator, ConsoleProjects) {
 TEST(Generator, OptionalModulesOnlyWhenNeeded) {
   auto base = Fixture("two_forms.json");
   auto plain = Rels(Generate(base));
-  for (const char* rel : {"MultiPage.py", "kelo_modules.py", "kelo_systray.py", "kelo_compat.py"}) {
+  for (const char* rel : {"MultiPage.py", "MenuList.py", "ButtonNav.py", "kelo_modules.py", "kelo_systray.py",
+                          "kelo_compat.py"}) {
     EXPECT_EQ(std::count(plain.begin(), plain.end(), rel), 0) << rel;
   }
   struct Case {
@@ -225,6 +226,10 @@ TEST(Generator, OptionalModulesOnlyWhenNeeded) {
   const Case cases[] = {
       {"MultiPage.py",
        [](Json& r) { r["forms"][1]["widgets"].push_back(Json{{"id", "k"}, {"type", "Carousel"}, {"name", "C1"}}); }},
+      {"MenuList.py",
+       [](Json& r) { r["forms"][1]["widgets"].push_back(Json{{"id", "k"}, {"type", "MenuList"}, {"name", "M1"}}); }},
+      {"ButtonNav.py",
+       [](Json& r) { r["forms"][0]["widgets"].push_back(Json{{"id", "k"}, {"type", "ButtonNav"}, {"name", "B1"}}); }},
       {"kelo_modules.py",
        [](Json& r) { r["forms"][1]["widgets"].push_back(Json{{"id", "k"}, {"type", "Serial"}, {"name", "S1"}}); }},
       {"kelo_systray.py", [](Json& r) { r["forms"][0]["tray"] = Json::array({Json{{"id", "t1"}, {"text", "退出"}}}); }},
