@@ -178,38 +178,47 @@ Result<std::vector<GeneratedFile>> DesktopProject(const Json& root, const Genera
   return files;
 }
 
-}  // namespace
+// What a project gives with the options' runtime: the generator answers each kind but the
+// desktop and console programs with a failure.
+enum class Output { Desktop, Console, WebService, Drama, WebWithoutForms, Web };
 
-Result<std::vector<GeneratedFile>> GenerateProject(const project::Project& project, const GenerateOptions& options) {
-  const Json& root = project.json();
-  const text::Lang lang = options.lang;
+Output OutputOf(const project::Project& project, const GenerateOptions& options) {
   const std::string stored = project.Runtime();
   const std::string runtime = options.runtime.value_or(stored);
   const bool has_forms = !project.forms().empty();
-  if (stored == "fastapi" || runtime == "fastapi") {
-    return Fail(lang, "暂不支持生成 Web 服务工程（fastapi）的代码", "Code generation for web-service (fastapi) projects is not supported yet");
-  }
+  if (stored == "fastapi" || runtime == "fastapi") return Output::WebService;
   // A drama project is never answered with a console program written over its files.
-  bool drama = stored == "avg" || runtime == "avg" || (!has_forms && root.contains("avg"));
-  if (drama) {
-    return Fail(lang, "暂不支持生成互动剧工程的代码", "Code generation for interactive-drama projects is not supported yet");
+  if (stored == "avg" || runtime == "avg" || (!has_forms && project.json().contains("avg"))) return Output::Drama;
+  if (options.runtime == "web" && !has_forms) return Output::WebWithoutForms;
+  if (!has_forms || runtime == "console") return Output::Console;
+  if (runtime == "web") return Output::Web;
+  return Output::Desktop;
+}
+
+}  // namespace
+
+Result<std::vector<GeneratedFile>> GenerateProject(const project::Project& project, const GenerateOptions& options) {
+  const text::Lang lang = options.lang;
+  switch (OutputOf(project, options)) {
+    case Output::WebService:
+      return Fail(lang, "暂不支持生成 Web 服务工程（fastapi）的代码", "Code generation for web-service (fastapi) projects is not supported yet");
+    case Output::Drama:
+      return Fail(lang, "暂不支持生成互动剧工程的代码", "Code generation for interactive-drama projects is not supported yet");
+    case Output::WebWithoutForms:
+      return Fail(lang, "这个工程没有界面，不能生成网页版", "This project has no UI to export to web");
+    case Output::Console:
+      return ConsoleProject(project.json(), options);
+    case Output::Web:
+      return Fail(lang, "暂不支持导出网页版", "Web export is not supported yet");
+    case Output::Desktop:
+      break;
   }
-  if (options.runtime == "web" && !has_forms) {
-    return Fail(lang, "这个工程没有界面，不能生成网页版", "This project has no UI to export to web");
-  }
-  if (!has_forms || runtime == "console") return ConsoleProject(root, options);
-  if (runtime == "web") return Fail(lang, "暂不支持导出网页版", "Web export is not supported yet");
-  return DesktopProject(root, options);
+  return DesktopProject(project.json(), options);
 }
 
 std::vector<uint64_t> FormModuleFingerprints(const project::Project& project, const GenerateOptions& options) {
+  if (OutputOf(project, options) != Output::Desktop) return {};
   const Json& root = project.json();
-  const std::string stored = project.Runtime();
-  const std::string runtime = options.runtime.value_or(stored);
-  if (project.forms().empty() || runtime == "console" || runtime == "web" || runtime == "fastapi" ||
-      runtime == "avg" || stored == "fastapi" || stored == "avg") {
-    return {};
-  }
   // What every form shares: the project's members but the forms and the edit time, every
   // form's names, the language.
   Fingerprint shared;
