@@ -78,12 +78,12 @@ void StopOnSignal(int) {
 
 }  // namespace
 
-int RunServeMode(int port) {
+int RunServeMode(int port, const std::string& startup_project) {
   host::HostState state;
   const auto settings_dir = settings::SettingsFolder();
   state.settings.value = settings::LoadSettings(settings_dir);
   EventHub hub;
-  host::Dispatcher dispatcher(host::CommandContext{state, hub, nullptr, nullptr, settings_dir});
+  host::Dispatcher dispatcher(host::CommandContext{state, hub, nullptr, nullptr, settings_dir, startup_project});
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };

@@ -34,6 +34,6 @@ class EventHub final : public host::EventSink {
 
 //! Runs the host without a window: the UI and the command protocol over loopback HTTP.
 //! Prints `http://127.0.0.1:PORT/#token=TOKEN` as the first line of standard output.
-int RunServeMode(int port);
+int RunServeMode(int port, const std::string& startup_project = {});
 
 }  // namespace kelo::studio

@@ -15,7 +15,9 @@ class Window : public host::WindowOps {
   //! Called on the UI thread with each message the page posts.
   using MessageHandler = std::function<void(const std::string& message)>;
 
-  static std::unique_ptr<Window> Create(MessageHandler on_message);
+  //! The window is shown at once, painted in the theme's background (`dark`), and the page
+  //! draws into it when it has loaded.
+  static std::unique_ptr<Window> Create(MessageHandler on_message, bool dark = false);
   ~Window() override = default;
 
   //! Runs the UI loop until the window closes; answers the process exit code.
@@ -30,6 +32,8 @@ class Window : public host::WindowOps {
   void Center() override { CenterImpl(); }
   void SetTitle(const std::string& title) override { SetTitleImpl(title); }
   std::optional<host::MonitorInfo> Monitor() override { return MonitorImpl(); }
+  void GuardClose(bool on) override { GuardCloseImpl(on); }
+  void Close() override { CloseImpl(); }
 
  protected:
   virtual void RevealImpl() = 0;
@@ -38,6 +42,8 @@ class Window : public host::WindowOps {
   virtual void CenterImpl() = 0;
   virtual void SetTitleImpl(const std::string& title) = 0;
   virtual std::optional<host::MonitorInfo> MonitorImpl() = 0;
+  virtual void GuardCloseImpl(bool on) = 0;
+  virtual void CloseImpl() = 0;
 };
 
 //! The window's native pickers, when its platform has them.

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -61,12 +62,17 @@ class GtkHostWindow final : public Window, public host::DialogOps {
   void CenterImpl() override;
   void SetTitleImpl(const std::string& title) override;
   std::optional<host::MonitorInfo> MonitorImpl() override;
+  void GuardCloseImpl(bool on) override;
+  void CloseImpl() override;
+  bool dark_ = false;
 
  private:
   static void OnScheme(WebKitURISchemeRequest* request, gpointer self);
   static void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean FlushOutbox(gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  std::atomic<bool> guard_close_{false};
 
   MessageHandler on_message_;
   GtkWidget* window_ = nullptr;
@@ -85,6 +91,7 @@ bool GtkHostWindow::Build() {
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   SetMinSizeImpl(config.min_width, config.min_height);
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkHostWindow::OnDelete), this);
 
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "kelo", &GtkHostWindow::OnScheme, this, nullptr);
@@ -100,8 +107,15 @@ bool GtkHostWindow::Build() {
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&GtkHostWindow::OnScriptDialog), this);
 
+  // The window appears at once in the theme's background colour (no white flash); the page
+  // draws into it when it has loaded.
+  GdkRGBA background{};
+  gdk_rgba_parse(&background, dark_ ? "#111827" : "#f5f7fb");
+  webkit_web_view_set_background_color(view_, &background);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
+  revealed_ = true;
+  gtk_widget_show(window_);
   const std::string entry = "kelo://app/" + std::string(config.entry);
   webkit_web_view_load_uri(view_, entry.c_str());
   // The page reveals the window once it has drawn; a page that never does is shown anyway.
@@ -232,6 +246,20 @@ void GtkHostWindow::CenterImpl() {
   });
 }
 
+gboolean GtkHostWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkHostWindow*>(self);
+  if (!w->guard_close_) return FALSE;
+  w->Post(EventMessage("window:close-request", Json::object()).dump(-1, ' ', false, Json::error_handler_t::replace));
+  return TRUE;
+}
+
+void GtkHostWindow::GuardCloseImpl(bool on) { guard_close_ = on; }
+
+void GtkHostWindow::CloseImpl() {
+  guard_close_ = false;
+  RunOnUi([&] { gtk_widget_destroy(window_); });
+}
+
 void GtkHostWindow::SetTitleImpl(const std::string& title) {
   RunOnUi([&] { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); });
 }
@@ -298,8 +326,9 @@ std::optional<std::vector<std::string>> GtkHostWindow::PickFiles(const std::stri
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Create(MessageHandler on_message) {
+std::unique_ptr<Window> Window::Create(MessageHandler on_message, bool dark) {
   auto window = std::make_unique<GtkHostWindow>(std::move(on_message));
+  window->dark_ = dark;
   if (!window->Build()) return nullptr;
   return window;
 }

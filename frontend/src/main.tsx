@@ -1,25 +1,112 @@
-// Boot: load and normalise the settings, apply language and theme, draw the launcher, reveal
-// the window.
+// Boot: the diagnostics log first, then the settings (normalised, gaps filled), language and
+// theme, the launcher (or the project named on the command line), the window revealed, and
+// interpreters detected in the background when none is chosen.
+import { installDiagLog } from './app/diag_log';
+installDiagLog();
+
 import { render } from 'preact';
-import { defaultSettings, loadConfig, revealWindow, type Settings } from './api';
+import { useEffect, useState } from 'preact/hooks';
+import { defaultSettings, detectPythons, invokeCmd, inHost, loadConfig, revealWindow, type Settings } from './api';
 import { App } from './app/app';
-import { setLang, type Lang } from './i18n';
+import { openFolder } from './app/open_flow';
+import { openEditor } from './app/screens';
+import { HelpDialog } from './dialogs/help_dialog';
+import { DiagnosticsDialog } from './dialogs/diagnostics_dialog';
+import { Editor } from './editor/editor';
+import { setLang, t, type Lang } from './i18n';
 import { Launcher } from './launcher/launcher';
+import { ModalHost } from './ui/modal';
+import { PathChooserHost } from './ui/path_field';
+import { Toasts } from './ui/toast';
 
 function applyLook(settings: Settings): void {
   setLang(settings.language);
   document.documentElement.lang = settings.language === 'en' ? 'en' : 'zh-CN';
-  document.documentElement.dataset.theme = settings.theme || 'light';
+  document.documentElement.dataset.theme = settings.theme === 'dark' ? 'dark' : 'light';
 }
 
 // The page is an application, not a document: no reloads from keys, no navigation by drops.
 function guardPage(): void {
   window.addEventListener('keydown', (e) => {
-    const reload = e.key === 'F5' || ((e.ctrlKey || e.metaKey) && (e.key === 'r' || e.key === 'R'));
+    const reload = e.key === 'F5' || ((e.ctrlKey || e.metaKey) && !e.shiftKey && (e.key === 'r' || e.key === 'R'));
     if (reload) e.preventDefault();
   });
   window.addEventListener('dragover', (e) => e.preventDefault());
   window.addEventListener('drop', (e) => e.preventDefault());
+}
+
+/** Fills the gaps of loaded settings as the launcher expects them. */
+export function fillSettings(s: Settings): Settings {
+  return {
+    ...s,
+    recentProjects: Array.isArray(s.recentProjects) ? s.recentProjects : [],
+    gridSize: s.gridSize > 0 ? s.gridSize : 8,
+    theme: s.theme === 'dark' ? 'dark' : 'light',
+    backupOnOpen: s.backupOnOpen !== false,
+    backupCount: s.backupCount > 0 ? s.backupCount : 10,
+    language: s.language === 'en' ? 'en' : 'zh',
+  };
+}
+
+function Root({ app }: { app: App }) {
+  const [, setTick] = useState(0);
+  const [helpOpen, setHelpOpen] = useState<'help' | 'diagnostics' | null>(null);
+  useEffect(() => app.subscribe(() => setTick((n) => n + 1)), [app]);
+  const lang: Lang = app.settings.language === 'en' ? 'en' : 'zh';
+  const switchLanguage = (next: Lang) => {
+    if (next === app.settings.language) return;
+    app.persist({ ...app.settings, language: next });
+    applyLook(app.settings);
+  };
+  const screen = app.screen;
+  return (
+    <>
+      {screen.kind === 'launcher' && (
+        <Launcher key={lang} app={app} lang={lang} onLanguage={switchLanguage} onHelp={() => setHelpOpen('help')} message={screen.message} />
+      )}
+      {screen.kind === 'opening' && (
+        <div class="veil" data-screen="opening">
+          <div class="veil-name">{screen.name}</div>
+          <div class="muted">{t('app.openingEditor')}</div>
+        </div>
+      )}
+      {screen.kind === 'editor' && <Editor key={screen.state.dir + screen.state.revision} app={app} initial={screen.state} lang={lang} />}
+      {helpOpen === 'help' && <HelpDialog onClose={() => setHelpOpen(null)} onDiagnostics={() => setHelpOpen('diagnostics')} />}
+      {helpOpen === 'diagnostics' && <DiagnosticsDialog onClose={() => setHelpOpen(null)} />}
+      <PathChooserHost />
+      <ModalHost />
+      <Toasts />
+    </>
+  );
+}
+
+async function detectInBackground(app: App): Promise<void> {
+  if (app.settings.pythonPath || !inHost()) return;
+  const s = app.settings;
+  const roots = [s.lastProjectDir, ...s.recentProjects.map((r) => r.path)].filter(Boolean);
+  try {
+    const found = await detectPythons('', roots);
+    const best = found.find((p) => p.hasTkinter) ?? found[0];
+    if (best && !app.settings.pythonPath) app.persist({ ...app.settings, pythonPath: best.path });
+  } catch (err) {
+    console.warn('detect_pythons failed', err);
+  }
+}
+
+async function openStartupProject(app: App): Promise<void> {
+  if (!inHost()) return;
+  let dir: string | null = null;
+  try {
+    dir = await invokeCmd<string | null>('startup_project');
+  } catch {
+    dir = null;
+  }
+  if (!dir) return;
+  try {
+    await openEditor(app, await openFolder(app, dir));
+  } catch (err) {
+    app.show({ kind: 'launcher', message: `${dir}: ${(err as Error).message}` });
+  }
 }
 
 async function boot(): Promise<void> {
@@ -31,24 +118,15 @@ async function boot(): Promise<void> {
     console.warn('load_config failed', err);
     settings = defaultSettings();
   }
-  const app = new App(settings);
-  applyLook(settings);
-  const root = document.getElementById('app')!;
-  const draw = () => {
-    const lang: Lang = app.settings.language === 'en' ? 'en' : 'zh';
-    render(<Launcher app={app} lang={lang} onLanguage={switchLanguage} />, root);
-  };
-  const switchLanguage = (lang: Lang) => {
-    if (lang === app.settings.language) return;
-    app.persist({ ...app.settings, language: lang });
-    applyLook(app.settings);
-    draw();
-  };
-  draw();
+  const app = new App(fillSettings(settings));
+  applyLook(app.settings);
+  render(<Root app={app} />, document.getElementById('app')!);
   document.body.dataset.ready = 'true';
   // The window stays hidden until the page has drawn (a hidden page gets no animation frames,
   // so the reveal follows the synchronous render directly).
   void revealWindow();
+  void openStartupProject(app);
+  void detectInBackground(app);
 }
 
 void boot();

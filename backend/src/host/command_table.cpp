@@ -32,6 +32,9 @@ const std::vector<Command>& Table() {
       {"window_center", {}, kInline, &WindowCenterCommand},
       {"window_set_title", {{"title", String}}, kInline, &WindowSetTitleCommand},
       {"window_monitor", {}, kInline, &WindowMonitorCommand},
+      {"startup_project", {}, kInline, &StartupProjectCommand},
+      {"window_guard_close", {{"on", Bool}}, kInline, &WindowGuardCloseCommand},
+      {"window_close", {}, kInline, &WindowCloseCommand},
       // -- files
       {"pick_directory", {{"title", String}}, kBackground, &files::PickDirectoryCommand},
       {"pick_files", {{"title", String}, {"filters", Array, true}, {"multiple", Bool, true}}, kBackground,
@@ -124,6 +127,12 @@ const std::vector<Command>& Table() {
       {"probe_project", {{"dir", String}}, kInline, &legacy::ProbeProjectCommand},
       {"project_open", {{"dir", String}, {"lang", String, true}}, kInline, &projects::ProjectOpenCommand},
       {"project_close", {}, kInline, &projects::ProjectCloseCommand},
+      {"project_create",
+       {{"name", String}, {"parent", String}, {"template", String}, {"runtime", String, true}, {"lang", String, true}},
+       kInline, &projects::ProjectCreateCommand},
+      {"store_op", {{"op", String}, {"args", Object, true}, {"lang", String, true}}, kInline,
+       &projects::StoreOpCommand},
+      {"store_state", {{"forms", StringArray, true}}, kInline, &projects::StoreStateCommand},
       {"project_command", {{"line", String}, {"lang", String, true}}, kInline, &projects::ProjectCommandCommand},
   };
   return table;

@@ -1,5 +1,7 @@
 #include "kelo/host/host_commands.hpp"
 
+#include <filesystem>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -59,6 +61,23 @@ Result<Json> WindowCenterCommand(CommandContext& ctx, const Json&) {
 Result<Json> WindowSetTitleCommand(CommandContext& ctx, const Json& args) {
   if (ctx.window != nullptr) ctx.window->SetTitle(args["title"].get<std::string>());
   return Json(nullptr);
+}
+
+Result<Json> WindowGuardCloseCommand(CommandContext& ctx, const Json& args) {
+  if (ctx.window != nullptr) ctx.window->GuardClose(args["on"].get<bool>());
+  return Json(nullptr);
+}
+
+Result<Json> WindowCloseCommand(CommandContext& ctx, const Json&) {
+  if (ctx.window != nullptr) ctx.window->Close();
+  return Json(nullptr);
+}
+
+Result<Json> StartupProjectCommand(CommandContext& ctx, const Json&) {
+  if (ctx.startup_project.empty()) return Json(nullptr);
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(ctx.startup_project, ec);
+  return Json(ec ? ctx.startup_project : absolute.lexically_normal().string());
 }
 
 Result<Json> WindowMonitorCommand(CommandContext& ctx, const Json&) {

@@ -184,7 +184,7 @@ interface WebkitWindow {
 
 // Only the window has native pickers; in serve mode the host answers null and a plain browser
 // has no host at all: both ask for a typed path instead.
-function hasNativePickers(): boolean {
+export function hasNativePickers(): boolean {
   return inHost() && typeof window !== 'undefined' && !!(window as unknown as WebkitWindow).webkit?.messageHandlers?.kelo;
 }
 

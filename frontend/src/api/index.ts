@@ -1,6 +1,6 @@
 // The one module through which the UI reaches the host. Each command family adds its wrappers
 // in a file of its own and re-exports them here.
-export { inHost, invokeCmd, listen, installTransport, detectTransport } from './transport';
+export { inHost, invokeCmd, listen, installTransport, detectTransport, transportKind } from './transport';
 export type { Transport } from './transport';
 export * from './settings';
 export * from './window';
@@ -12,3 +12,4 @@ export * from './dbtool';
 export * from './net';
 export * from './files';
 export * from './project';
+export * from './store';

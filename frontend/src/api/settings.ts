@@ -8,6 +8,7 @@ export interface RecentProject {
   lastOpened?: number;
   icon?: string;
   lesson?: string;
+  remark?: string;
 }
 
 export interface AiProfile {

@@ -136,6 +136,11 @@ function transport(): Transport | null {
   return current;
 }
 
+/** "window" in the desktop window, "serve" in a browser on serve mode, null outside the host. */
+export function transportKind(): 'window' | 'serve' | null {
+  return transport()?.kind ?? null;
+}
+
 /** True when the page talks to a host (window or serve mode). */
 export function inHost(): boolean {
   return transport() !== null;

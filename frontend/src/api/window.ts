@@ -19,10 +19,27 @@ export async function revealWindow(): Promise<void> {
   }
 }
 
-interface MonitorInfo {
+export interface MonitorInfo {
   width: number;
   height: number;
   scale: number;
+}
+
+/** A requested size reduced to fit the monitor (logical width less 16, at least 560; height
+ * less 72, at least 420), with a minimum that never exceeds it. */
+export function fitWindow(
+  want: { width: number; height: number; minWidth: number; minHeight: number },
+  monitor: MonitorInfo | null,
+): { width: number; height: number; minWidth: number; minHeight: number } {
+  let w = want.width;
+  let h = want.height;
+  if (monitor && monitor.scale > 0) {
+    w = Math.min(w, Math.max(560, monitor.width / monitor.scale - 16));
+    h = Math.min(h, Math.max(420, monitor.height / monitor.scale - 72));
+  }
+  w = Math.round(w);
+  h = Math.round(h);
+  return { width: w, height: h, minWidth: Math.round(Math.min(want.minWidth, w)), minHeight: Math.round(Math.min(want.minHeight, h)) };
 }
 
 /**
@@ -33,16 +50,9 @@ export async function setWindowSize(width: number, height: number, minWidth = 90
   if (!inHost()) return;
   try {
     const monitor = await invokeCmd<MonitorInfo | null>('window_monitor');
-    let w = width;
-    let h = height;
-    if (monitor && monitor.scale > 0) {
-      w = Math.min(w, Math.max(560, monitor.width / monitor.scale - 16));
-      h = Math.min(h, Math.max(420, monitor.height / monitor.scale - 72));
-    }
-    w = Math.round(w);
-    h = Math.round(h);
-    await invokeCmd('window_set_min_size', { width: Math.round(Math.min(minWidth, w)), height: Math.round(Math.min(minHeight, h)) });
-    await invokeCmd('window_set_size', { width: w, height: h });
+    const fit = fitWindow({ width, height, minWidth, minHeight }, monitor);
+    await invokeCmd('window_set_min_size', { width: fit.minWidth, height: fit.minHeight });
+    await invokeCmd('window_set_size', { width: fit.width, height: fit.height });
     await invokeCmd('window_center');
   } catch {
     /* ignored */

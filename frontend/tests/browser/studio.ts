@@ -21,8 +21,8 @@ export function tempDir(prefix: string): string {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-export async function startStudio(configHome: string): Promise<Studio> {
-  const child = spawn(STUDIO, ['--serve'], {
+export async function startStudio(configHome: string, extraArgs: string[] = []): Promise<Studio> {
+  const child = spawn(STUDIO, ['--serve', ...extraArgs], {
     env: { ...process.env, XDG_CONFIG_HOME: configHome },
     stdio: ['pipe', 'pipe', 'pipe'],
   });

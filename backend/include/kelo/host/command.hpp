@@ -35,6 +35,8 @@ struct CommandContext {
   WindowOps* window = nullptr;    //!< null without a window (serve mode, command line)
   DialogOps* dialogs = nullptr;   //!< null without a window
   std::filesystem::path settings_dir;
+  //! The project folder named on the command line ("kelo-studio DIR"), opened at start; or empty.
+  std::string startup_project{};
 };
 
 //! Every handler has this signature. The dispatcher has checked the declared arguments first.

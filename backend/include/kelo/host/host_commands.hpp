@@ -18,6 +18,12 @@ Result<Json> WindowSetMinSizeCommand(CommandContext& ctx, const Json& args);
 Result<Json> WindowCenterCommand(CommandContext& ctx, const Json& args);
 Result<Json> WindowSetTitleCommand(CommandContext& ctx, const Json& args);
 //! {width, height, scale} of the window's monitor, or null when unknown (no window).
+//! window_guard_close {on}: closing the window asks the page first ("window:close-request").
+Result<Json> WindowGuardCloseCommand(CommandContext& ctx, const Json& args);
+//! window_close {}: closes the window for good.
+Result<Json> WindowCloseCommand(CommandContext& ctx, const Json& args);
+//! startup_project {} → the folder named on the command line (absolute), or null.
+Result<Json> StartupProjectCommand(CommandContext& ctx, const Json& args);
 Result<Json> WindowMonitorCommand(CommandContext& ctx, const Json& args);
 
 }  // namespace kelo::host

@@ -24,6 +24,11 @@ class WindowOps {
   virtual void Center() = 0;
   virtual void SetTitle(const std::string& title) = 0;
   virtual std::optional<MonitorInfo> Monitor() = 0;
+  //! While on, closing the window only sends "window:close-request" to the page, which asks the
+  //! user and then calls `Close`. Off by default (the launcher closes at once).
+  virtual void GuardClose(bool) {}
+  //! Closes the window for good.
+  virtual void Close() {}
 };
 
 //! One file-type filter of a picker: a label and patterns such as "*.py".

@@ -26,6 +26,19 @@ struct OpenProject {
 //! (replacing one already open); "NOT_PROJECT" or the load error otherwise.
 Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args);
 
+//! project_create {name, parent, template, runtime?, lang?} → the state of `store_state`
+//! (complete): creates "<parent>/<name>" from the template and opens it as the editor's project;
+//! "BAD_NAME", "EXISTS" or the write error otherwise.
+Result<Json> ProjectCreateCommand(host::CommandContext& ctx, const Json& args);
+
+//! store_op {op, args} → {value, state}: runs one store operation on the editor's project; the
+//! state carries the forms the operation may have changed. Emits "store:change" {revision,
+//! forms} (forms null: every form) for other views of the project.
+Result<Json> StoreOpCommand(host::CommandContext& ctx, const Json& args);
+
+//! store_state {forms?} → the editor's view of the store with the named forms, or every form.
+Result<Json> StoreStateCommand(host::CommandContext& ctx, const Json& args);
+
 //! project_close {} → null.
 Result<Json> ProjectCloseCommand(host::CommandContext& ctx, const Json& args);
 

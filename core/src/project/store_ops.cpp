@@ -1,0 +1,301 @@
+// The table of store operations the editor calls by name.
+#include "kelo/project/store_ops.hpp"
+
+#include <algorithm>
+#include <functional>
+
+namespace kelo::project {
+namespace {
+
+// Reading arguments: a wrong type is a programmer error of the page, answered with a message
+// naming the member (never an exception escaping the host).
+struct ArgError {
+  std::string message;
+};
+
+std::string Text(const Json& args, std::string_view key) {
+  const auto it = args.find(std::string(key));
+  if (it == args.end() || it->is_null()) throw ArgError{"缺少参数：" + std::string(key)};
+  if (!it->is_string()) throw ArgError{"参数类型错误：" + std::string(key)};
+  return it->get<std::string>();
+}
+
+std::optional<std::string> OptText(const Json& args, std::string_view key) {
+  const auto it = args.find(std::string(key));
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw ArgError{"参数类型错误：" + std::string(key)};
+  return it->get<std::string>();
+}
+
+double Number(const Json& args, std::string_view key) {
+  const auto it = args.find(std::string(key));
+  if (it == args.end() || !it->is_number()) throw ArgError{"参数类型错误：" + std::string(key)};
+  return it->get<double>();
+}
+
+const Json& Object(const Json& args, std::string_view key) {
+  const auto it = args.find(std::string(key));
+  if (it == args.end() || !it->is_object()) throw ArgError{"参数类型错误：" + std::string(key)};
+  return *it;
+}
+
+std::vector<std::string> TextList(const Json& args, std::string_view key) {
+  const auto it = args.find(std::string(key));
+  if (it == args.end() || !it->is_array()) throw ArgError{"参数类型错误：" + std::string(key)};
+  std::vector<std::string> out;
+  for (const Json& item : *it) {
+    if (!item.is_string()) throw ArgError{"参数类型错误：" + std::string(key)};
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+Json WidgetOrNull(const Json* widget) { return widget ? *widget : Json(); }
+
+using Handler = std::function<Result<Json>(ProjectStore&, const Json&)>;
+
+struct OpRow {
+  std::string_view name;
+  OpScope scope;
+  Handler run;
+};
+
+Result<Json> Done() { return Json(); }
+
+const std::vector<OpRow>& Table() {
+  static const std::vector<OpRow> rows = {
+      // ---- selection and view
+      {"select", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         s.Select(Selection::Widget(Text(a, "id")));
+         return Done();
+       }},
+      {"selectForm", OpScope::None, [](ProjectStore& s, const Json&) { s.SelectForm(); return Done(); }},
+      {"selectMany", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         s.SelectMany(TextList(a, "ids"));
+         return Done();
+       }},
+      {"setActiveForm", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         s.SetActiveForm(Text(a, "id"));
+         return Done();
+       }},
+      // ---- history
+      {"undo", OpScope::All, [](ProjectStore& s, const Json&) { s.Undo(); return Done(); }},
+      {"redo", OpScope::All, [](ProjectStore& s, const Json&) { s.Redo(); return Done(); }},
+      // ---- widgets on the active form
+      {"addWidget", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const Json* w = s.AddWidget(Text(a, "type"), Number(a, "x"), Number(a, "y"), OptText(a, "parentId"));
+         if (!w) return Error("未知控件类型：" + Text(a, "type"));
+         return *w;
+       }},
+      {"updateWidget", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.UpdateWidget(Text(a, "id"), Object(a, "patch"), OptText(a, "key").value_or(""));
+         return Done();
+       }},
+      {"setProp", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.SetProp(Text(a, "id"), Text(a, "key"), a.contains("value") ? a["value"] : Json());
+         return Done();
+       }},
+      {"renameWidget", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.RenameWidget(Text(a, "id"), Text(a, "name"));
+         return Done();
+       }},
+      {"deleteWidget", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.DeleteWidget(Text(a, "id"));
+         return Done();
+       }},
+      {"deleteSelected", OpScope::Active, [](ProjectStore& s, const Json&) { s.DeleteSelected(); return Done(); }},
+      {"duplicate", OpScope::Active,
+       [](ProjectStore& s, const Json& a) { return Result<Json>(WidgetOrNull(s.DuplicateWidget(Text(a, "id")))); }},
+      {"copy", OpScope::None,
+       [](ProjectStore& s, const Json& a) { return Result<Json>(Json(s.CopyWidget(Text(a, "id")))); }},
+      {"cut", OpScope::Active,
+       [](ProjectStore& s, const Json& a) { return Result<Json>(Json(s.CutWidget(Text(a, "id")))); }},
+      {"paste", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         return Result<Json>(WidgetOrNull(s.PasteClipboard(OptText(a, "parentId"))));
+       }},
+      {"reorder", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const auto mode = ParseReorderMode(Text(a, "mode"));
+         if (!mode) return Error("未知层级操作：" + Text(a, "mode"));
+         s.ReorderWidget(Text(a, "id"), *mode);
+         return Done();
+       }},
+      {"applyPreset", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         const auto it = a.find("items");
+         s.ApplyPreset(Number(a, "width"), Number(a, "height"),
+                       it != a.end() && it->is_array() ? *it : Json::array());
+         return Done();
+       }},
+      // ---- events
+      {"bindEvent", OpScope::Active,
+       [](ProjectStore& s, const Json& a) { return Result<Json>(Json(s.BindEvent(Text(a, "id"), Text(a, "key")))); }},
+      {"setEvent", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.SetEvent(Text(a, "id"), Text(a, "key"), Text(a, "name"));
+         return Done();
+       }},
+      {"unbindEvent", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.UnbindEvent(Text(a, "id"), Text(a, "key"));
+         return Done();
+       }},
+      {"bindFormEvent", OpScope::Active,
+       [](ProjectStore& s, const Json& a) { return Result<Json>(Json(s.BindFormEvent(Text(a, "key")))); }},
+      {"unbindFormEvent", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.UnbindFormEvent(Text(a, "key"));
+         return Done();
+       }},
+      // ---- forms
+      {"addForm", OpScope::Forms,
+       [](ProjectStore& s, const Json& a) { return Result<Json>(s.AddForm(OptText(a, "name").value_or(""))); }},
+      {"deleteForm", OpScope::Forms,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         if (!s.DeleteForm(Text(a, "id"))) return Error("至少要保留一个窗体");
+         return Done();
+       }},
+      {"updateForm", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         auto done = s.UpdateForm(Object(a, "patch"), OptText(a, "key").value_or(""));
+         if (!done) return Error(done.error());
+         return Done();
+       }},
+      {"setEntryForm", OpScope::All,
+       [](ProjectStore& s, const Json& a) {
+         s.SetEntryForm(Text(a, "id"));
+         return Done();
+       }},
+      // ---- project-wide
+      {"setTitle", OpScope::All,
+       [](ProjectStore& s, const Json& a) {
+         s.SetTitle(Text(a, "title"));
+         return Done();
+       }},
+      {"applyTheme", OpScope::All,
+       [](ProjectStore& s, const Json& a) {
+         const auto it = a.find("overrides");
+         s.ApplyTheme(Text(a, "skin"), it != a.end() && it->is_object() ? *it : Json::object(),
+                      !a.contains("recolor") || a["recolor"] != false);
+         return Done();
+       }},
+      {"toggleBreakpoint", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         s.ToggleBreakpoint(Text(a, "file"), static_cast<int>(Number(a, "line")));
+         return Result<Json>(Json(s.GetBreakpoints(Text(a, "file"))));
+       }},
+      {"clearBreakpoints", OpScope::None, [](ProjectStore& s, const Json&) { s.ClearBreakpoints(); return Done(); }},
+      // ---- files
+      {"save", OpScope::None,
+       [](ProjectStore& s, const Json&) -> Result<Json> {
+         auto saved = s.Save();
+         if (!saved) return Error(saved.error());
+         return Done();
+       }},
+      {"generate", OpScope::None,
+       [](ProjectStore& s, const Json&) -> Result<Json> {
+         auto files = s.Generate();
+         if (!files) return Error(files.error());
+         Json list = Json::array();
+         for (const auto& f : *files) {
+           if (f.rel == kProjectFile) continue;
+           list.push_back(Json{{"rel", f.rel}, {"readonly", f.readonly}, {"content", f.content}});
+         }
+         return list;
+       }},
+      {"reload", OpScope::All,
+       [](ProjectStore& s, const Json&) -> Result<Json> {
+         auto done = s.Reload();
+         if (!done) return Error(done.error());
+         return Done();
+       }},
+      {"writeMemo", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         const auto it = a.find("memo");
+         std::optional<EditorMemo> memo;
+         if (it != a.end() && it->is_object()) memo = ParseEditorMemo(it->dump());
+         s.SetEditorMemo(memo);
+         s.WriteUiMemo(memo);
+         return Done();
+       }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::string_view> StoreOpNames() {
+  std::vector<std::string_view> names;
+  for (const OpRow& row : Table()) names.push_back(row.name);
+  return names;
+}
+
+Result<OpOutcome> RunStoreOp(ProjectStore& store, std::string_view op, const Json& args) {
+  const auto& rows = Table();
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const OpRow& r) { return r.name == op; });
+  if (row == rows.end()) return Error("未知的编辑操作：" + std::string(op));
+  const Json& a = args.is_object() ? args : Json::object();
+  const std::string before = store.active_form_id();
+  OpOutcome outcome;
+  try {
+    auto value = row->run(store, a);
+    if (!value) return Error(value.error());
+    outcome.value = std::move(*value);
+  } catch (const ArgError& err) {
+    return Error(err.message);
+  }
+  switch (row->scope) {
+    case OpScope::None:
+      break;
+    case OpScope::Active:
+      outcome.forms.push_back(before);
+      if (store.active_form_id() != before) outcome.forms.push_back(store.active_form_id());
+      break;
+    case OpScope::Forms:
+    case OpScope::All:
+      outcome.all = true;
+      break;
+  }
+  return outcome;
+}
+
+Json StoreState(const ProjectStore& store, bool all, const std::vector<std::string>& forms) {
+  Json meta = Json::object();
+  Json order = Json::array();
+  Json picked = Json::object();
+  for (const auto& [key, value] : store.project().json().items()) {
+    if (key != "forms") meta[key] = value;
+  }
+  for (const Json& form : store.project().forms()) {
+    const std::string id = form.value("id", "");
+    order.push_back(id);
+    if (all || std::find(forms.begin(), forms.end(), id) != forms.end()) picked[id] = form;
+  }
+  const Selection& sel = store.selection();
+  Json memo;
+  if (store.editor_memo()) memo = Json::parse(SerializeEditorMemo(*store.editor_memo()));
+  return Json{{"dir", store.dir()},
+              {"revision", store.revision()},
+              {"dirty", store.dirty()},
+              {"canUndo", store.CanUndo()},
+              {"canRedo", store.CanRedo()},
+              {"activeFormId", store.active_form_id()},
+              {"selection", sel.kind == Selection::Kind::Widget ? Json(sel.id) : Json()},
+              {"multi", store.multi()},
+              {"memo", memo},
+              {"meta", std::move(meta)},
+              {"formOrder", std::move(order)},
+              {"forms", std::move(picked)},
+              {"complete", all}};
+}
+
+}  // namespace kelo::project

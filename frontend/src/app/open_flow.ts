@@ -1,0 +1,44 @@
+// Opening a project folder: probe what it is, open a Kelo project in the host's store (backing
+// it up first when the settings say so), and hand its state to the editor. Folders of other
+// kinds get a clear word on what is possible.
+import { backupProject } from '../api/backups';
+import { mkdir, openProjectStore, probeProject } from '../api';
+import { storeState, type StoreState } from '../api/store';
+import { t } from '../i18n';
+import type { App } from './app';
+
+/** The backup name for now: local time as YYYYMMDD_HHMMSS. */
+export function backupStamp(now = new Date()): string {
+  const p = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}${p(now.getMonth() + 1)}${p(now.getDate())}_${p(now.getHours())}${p(now.getMinutes())}${p(now.getSeconds())}`;
+}
+
+/** The message for an open failure code, or the error's own text. */
+export function openErrorText(message: string): string {
+  if (message === 'LEGACY_GAME') return t('open.game');
+  if (message === 'NOT_PROJECT' || message.startsWith('LEGACY_')) return t('open.notProject');
+  return message;
+}
+
+/** Probes and opens `dir`; answers the store state, or throws an Error whose text is for the user. */
+export async function openFolder(app: App, dir: string): Promise<StoreState> {
+  const probe = await probeProject(dir);
+  if (probe.kind === 'game') throw new Error(t('open.game'));
+  if (probe.kind === 'legacy') throw new Error(t('open.legacyLater', probe.name, probe.legacyForms.length));
+  if (probe.kind === 'avg') throw new Error(t('open.dramaLater'));
+  if (probe.kind !== 'kelo') throw new Error(t('open.notProject'));
+  const lang = app.settings.language === 'en' ? 'en' : 'zh';
+  try {
+    await openProjectStore(dir, lang);
+  } catch (err) {
+    throw new Error(openErrorText((err as Error).message));
+  }
+  const state = await storeState();
+  await mkdir(`${state.dir}/Resources`).catch(() => undefined);
+  if (app.settings.backupOnOpen !== false) {
+    const keep = app.settings.backupCount > 0 ? app.settings.backupCount : 10;
+    // A failed backup never stops the opening.
+    await backupProject(state.dir, backupStamp(), keep).catch((err) => console.warn('backup on open failed', err));
+  }
+  return state;
+}

@@ -1,0 +1,28 @@
+// Switching screens: opening the editor over a store state, and going back to the launcher.
+import { closeProjectStore } from '../api/project';
+import type { StoreState } from '../api/store';
+import { setWindowSize, setWindowTitle } from '../api/window';
+import { t } from '../i18n';
+import type { App } from './app';
+
+export function windowTitle(projectName?: string): string {
+  return projectName ? `Kelo - ${projectName} · ${t('app.slogan')}` : `Kelo · ${t('app.slogan')}`;
+}
+
+export async function openEditor(app: App, state: StoreState): Promise<void> {
+  const name = typeof state.meta.name === 'string' ? state.meta.name : state.dir;
+  app.addRecent(state.dir, name);
+  app.show({ kind: 'opening', name });
+  // The veil paints first; the editor is built on the next frame.
+  await new Promise((r) => requestAnimationFrame(() => r(null)));
+  app.show({ kind: 'editor', state });
+  void setWindowSize(1520, 940, 1180, 720);
+  void setWindowTitle(windowTitle(name));
+}
+
+export async function showLauncher(app: App, message?: string): Promise<void> {
+  await closeProjectStore().catch(() => undefined);
+  app.show({ kind: 'launcher', message });
+  void setWindowSize(980, 680, 900, 620);
+  void setWindowTitle(windowTitle());
+}

@@ -1,0 +1,7 @@
+import type { EditorAction } from './types';
+
+export const diagnostics: EditorAction = {
+  name: 'diagnostics',
+  label: 'diag.title',
+  perform: ({ openDialog }) => openDialog('diagnostics'),
+};

@@ -1,0 +1,20 @@
+import { t } from '../../i18n';
+import { toast } from '../../ui/toast';
+import { ctrl, type EditorAction } from './types';
+
+/** Saves (after any save already running) and says so; a failure shows its error. */
+export const save: EditorAction = {
+  name: 'save',
+  label: 'editor.save',
+  inFields: true,
+  keyTest: (e) => ctrl(e) && !e.shiftKey && (e.key === 's' || e.key === 'S'),
+  async perform({ app, model }) {
+    try {
+      await model.save();
+      app.addRecent(model.dir, model.name);
+      toast('ok', t('editor.saved'));
+    } catch (err) {
+      toast('err', t('editor.saveFailed', (err as Error).message));
+    }
+  },
+};

@@ -1,0 +1,45 @@
+// What an editor action is and what it may reach. One file per action registers itself in
+// `registry.ts`; one dispatcher runs them for clicks, keys and menus alike.
+import type { App } from '../../app/app';
+import type { EditorModel } from '../model';
+import type { RunState } from '../run_state';
+
+export type ActionName =
+  | 'save'
+  | 'undo'
+  | 'redo'
+  | 'view.design'
+  | 'view.code'
+  | 'back'
+  | 'run'
+  | 'stop'
+  | 'debug'
+  | 'backup.now'
+  | 'backup.open'
+  | 'publish'
+  | 'help'
+  | 'diagnostics';
+
+export type DialogName = 'backup' | 'help' | 'diagnostics' | null;
+
+export interface EditorContext {
+  app: App;
+  model: EditorModel;
+  run: RunState;
+  openDialog(name: DialogName): void;
+  dialog: DialogName;
+}
+
+export interface EditorAction {
+  name: ActionName;
+  /** i18n key of the label. */
+  label: string;
+  /** True when the key event is this action's shortcut. */
+  keyTest?(e: KeyboardEvent): boolean;
+  /** Shortcuts that work while a text field has the focus (Ctrl+S, F5). */
+  inFields?: boolean;
+  enabled?(ctx: EditorContext): boolean;
+  perform(ctx: EditorContext): void | Promise<void>;
+}
+
+export const ctrl = (e: KeyboardEvent) => e.ctrlKey || e.metaKey;

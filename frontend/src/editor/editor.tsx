@@ -1,0 +1,88 @@
+// The editor window: top bar, format bar, the main row (toolbox, centre, right panel), the
+// bottom dock and the status bar, around the host's store of the open project. It redraws from
+// the model and dispatches the global keys; disposal leaves no listener or timer behind.
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { App } from '../app/app';
+import type { StoreState } from '../api/store';
+import { BackupDialog } from '../dialogs/backup_dialog';
+import { DiagnosticsDialog } from '../dialogs/diagnostics_dialog';
+import { HelpDialog } from '../dialogs/help_dialog';
+import { t } from '../i18n';
+import { dialogOpen } from '../ui/modal';
+import { actionForKey, runAction } from './actions/registry';
+import type { DialogName, EditorContext } from './actions/types';
+import { Centre } from './centre';
+import { installCloseGuard } from './close_guard';
+import { Dock } from './dock';
+import { EditorModel } from './model';
+import { RightPanel } from './right_panel';
+import { RunState } from './run_state';
+import { StatusBar } from './status_bar';
+import { Toolbox } from './toolbox';
+import { TopBar } from './top_bar';
+
+export function Editor({ app, initial, lang }: { app: App; initial: StoreState; lang: 'zh' | 'en' }) {
+  const model = useMemo(() => new EditorModel(initial, lang), [initial]);
+  const run = useMemo(() => new RunState(), []);
+  const [dialog, setDialog] = useState<DialogName>(null);
+  const [, setTick] = useState(0);
+
+  useEffect(() => {
+    const redraw = () => setTick((n) => n + 1);
+    const unsubs = [model.subscribe(redraw), run.subscribe(redraw)];
+    return () => {
+      unsubs.forEach((u) => u());
+      void model.dispose();
+      run.dispose();
+    };
+  }, [model, run]);
+
+  useEffect(() => {
+    model.lang = lang;
+  }, [lang]);
+
+  const ctx: EditorContext = { app, model, run, dialog, openDialog: setDialog };
+  const ctxRef = useRef(ctx);
+  ctxRef.current = ctx;
+  useEffect(() => installCloseGuard(() => ctxRef.current), []);
+  // "Run" from the launcher's project menu: run once the editor is up.
+  useEffect(() => {
+    let autorun = false;
+    try {
+      autorun = localStorage.getItem('kelo.autorun') === '1';
+      localStorage.removeItem('kelo.autorun');
+    } catch {
+      autorun = false;
+    }
+    if (autorun) runAction('run', ctxRef.current);
+  }, []);
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const action = actionForKey(e, dialog !== null || dialogOpen());
+      if (!action) return;
+      e.preventDefault();
+      runAction(action.name, ctx);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  });
+
+  const design = model.view === 'design' && !model.isConsole();
+  return (
+    <div class={`editor${design ? ' design' : ' code'}`} data-screen="editor" data-view={model.view}>
+      <TopBar ctx={ctx} />
+      {design && <div class="format-bar" role="toolbar" aria-label={t('editor.formatBar')} data-region="format-bar" />}
+      <div class="editor-main">
+        {design && <Toolbox ctx={ctx} />}
+        <Centre ctx={ctx} />
+        {design && <RightPanel ctx={ctx} />}
+      </div>
+      <Dock ctx={ctx} />
+      <StatusBar ctx={ctx} />
+      {dialog === 'backup' && <BackupDialog ctx={ctx} onClose={() => setDialog(null)} />}
+      {dialog === 'help' && <HelpDialog onClose={() => setDialog(null)} />}
+      {dialog === 'diagnostics' && <DiagnosticsDialog onClose={() => setDialog(null)} />}
+    </div>
+  );
+}

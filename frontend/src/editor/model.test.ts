@@ -1,0 +1,95 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from 'vitest';
+import type { FormDoc, StoreState } from '../api/store';
+import { actionForKey } from './actions/registry';
+import { EditorModel, mergeState, type StoreApi } from './model';
+
+const form = (id: string, n = 0): FormDoc => ({ id, name: id, width: 100, height: 100, widgets: [], n }) as FormDoc;
+function state(rev: number, forms: FormDoc[], complete: boolean, order = forms.map((f) => f.id)): StoreState {
+  return {
+    dir: '/p', revision: rev, dirty: false, canUndo: false, canRedo: false, activeFormId: order[0] ?? '', selection: null,
+    multi: [], memo: null, meta: { name: 'P' }, formOrder: order, forms: Object.fromEntries(forms.map((f) => [f.id, f])), complete,
+  };
+}
+
+describe('editor model', () => {
+  it('merges a partial state: named forms replaced, others kept, removed forms dropped', () => {
+    const prev = state(1, [form('a'), form('b'), form('c')], true);
+    const next = mergeState(prev, state(2, [form('b', 9)], false, ['a', 'b']));
+    expect(Object.keys(next.forms)).toEqual(['a', 'b']);
+    expect(next.forms.b.n).toBe(9);
+    expect(next.forms.a).toBe(prev.forms.a);
+  });
+
+  it('fetches only the changed forms of the next revision, everything after a gap, and ignores old ones', async () => {
+    let emit: (c: { revision: number; forms: string[] | null }) => void = () => undefined;
+    const asked: Array<string[] | undefined> = [];
+    const api: StoreApi = {
+      op: (async () => ({ value: null, state: state(0, [], false) })) as unknown as StoreApi['op'],
+      state: async (forms?: string[]) => {
+        asked.push(forms);
+        return state(asked.length === 1 ? 2 : 5, [form('a')], forms === undefined);
+      },
+      onChange: (h) => {
+        emit = h;
+        return () => undefined;
+      },
+    };
+    const model = new EditorModel(state(1, [form('a')], true), 'zh', api);
+    emit({ revision: 1, forms: ['a'] });
+    emit({ revision: 2, forms: ['a'] });
+    await new Promise((r) => setTimeout(r, 0));
+    emit({ revision: 5, forms: ['a'] });
+    await new Promise((r) => setTimeout(r, 0));
+    expect(asked).toEqual([['a'], undefined]);
+    expect(model.state.revision).toBe(5);
+  });
+
+  it('serialises saves: the second starts after the first finished', async () => {
+    const log: string[] = [];
+    let release: () => void = () => undefined;
+    const api: StoreApi = {
+      op: (async (name: string) => {
+        log.push(`start ${name}`);
+        if (log.length === 1) await new Promise<void>((r) => (release = r));
+        log.push(`end ${name}`);
+        return { value: null, state: state(1, [form('a')], true) };
+      }) as unknown as StoreApi['op'],
+      state: async () => state(1, [form('a')], true),
+      onChange: () => () => undefined,
+    };
+    const model = new EditorModel(state(1, [form('a')], true), 'zh', api);
+    const first = model.save();
+    const second = model.save();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(log).toEqual(['start save']);
+    release();
+    await Promise.all([first, second]);
+    expect(log).toEqual(['start save', 'end save', 'start save', 'end save']);
+  });
+});
+
+describe('global keys', () => {
+  const key = (init: KeyboardEventInit, target?: EventTarget) => {
+    const e = new KeyboardEvent('keydown', init);
+    if (target) Object.defineProperty(e, 'target', { value: target });
+    return e;
+  };
+  const input = { tagName: 'INPUT' } as unknown as EventTarget;
+  it.each([
+    [{ key: 's', ctrlKey: true }, undefined, false, 'save'],
+    [{ key: 's', ctrlKey: true }, input, false, 'save'],
+    [{ key: 's', ctrlKey: true }, undefined, true, 'save'],
+    [{ key: 'F5' }, input, false, 'run'],
+    [{ key: 'F5' }, undefined, true, null],
+    [{ key: 'z', ctrlKey: true }, input, false, null],
+    [{ key: 'z', ctrlKey: true }, undefined, false, 'undo'],
+    [{ key: 'y', ctrlKey: true }, undefined, false, 'redo'],
+    [{ key: 'Z', ctrlKey: true, shiftKey: true }, undefined, false, 'redo'],
+    [{ key: 'b', ctrlKey: true }, undefined, false, 'backup.now'],
+    [{ key: 'r', ctrlKey: true }, undefined, false, 'backup.open'],
+    [{ key: 's', ctrlKey: true, isComposing: true }, undefined, false, null],
+  ])('%j in field=%s dialog=%s runs %s', (init, target, dialog, expected) => {
+    expect(actionForKey(key(init as KeyboardEventInit, target), dialog)?.name ?? null).toBe(expected);
+  });
+});

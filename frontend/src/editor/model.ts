@@ -1,0 +1,198 @@
+// The editor's model of the open project: a read-only copy of the host store's state, kept up
+// to date from operation replies and "store:change" events, plus the window's own view state.
+// Every change of the document is a store operation in the host; nothing here edits the copy.
+import { onStoreChange, storeOp, storeState, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
+
+type Listener = () => void;
+export type View = 'design' | 'code';
+export type DockTab = 'files' | 'output' | 'ai';
+
+export const MEMO_DELAY_MS = 600;
+
+export interface StoreApi {
+  op: typeof storeOp;
+  state: typeof storeState;
+  onChange: typeof onStoreChange;
+}
+
+const hostStore: StoreApi = { op: storeOp, state: storeState, onChange: onStoreChange };
+
+/** Merges a state reply into the copy: forms it carries replace ours, forms gone are dropped. */
+export function mergeState(prev: StoreState | null, next: StoreState): StoreState {
+  if (next.complete || !prev) return next;
+  const forms: Record<string, FormDoc> = {};
+  for (const id of next.formOrder) {
+    const f = next.forms[id] ?? prev.forms[id];
+    if (f) forms[id] = f;
+  }
+  return { ...next, forms, complete: true };
+}
+
+export class EditorModel {
+  state: StoreState;
+  view: View;
+  dockTab: DockTab = 'output';
+  dockOpen = true;
+  lang: 'zh' | 'en';
+  codeFile = '';
+  codeDirty = new Set<string>();
+  private readonly listeners = new Set<Listener>();
+  private readonly unsubscribe: Array<() => void> = [];
+  private memoTimer: ReturnType<typeof setTimeout> | null = null;
+  private saving: Promise<boolean> = Promise.resolve(true);
+  private fetching = false;
+  private disposed = false;
+
+  constructor(
+    initial: StoreState,
+    lang: 'zh' | 'en',
+    private readonly api: StoreApi = hostStore,
+  ) {
+    this.state = initial;
+    this.lang = lang;
+    this.view = this.isConsole() ? 'code' : initial.memo?.view === 'code' ? 'code' : 'design';
+    if (initial.memo?.file) this.codeFile = initial.memo.file;
+    if (typeof initial.memo?.line === 'number') this.memoLine = initial.memo.line;
+    this.unsubscribe.push(this.api.onChange((change) => void this.onChange(change.revision, change.forms)));
+  }
+
+  get dir(): string {
+    return this.state.dir;
+  }
+
+  get name(): string {
+    const n = this.state.meta.name;
+    return typeof n === 'string' && n !== '' ? n : this.dir.split(/[\\/]/).pop() ?? '';
+  }
+
+  isConsole(): boolean {
+    return this.state.meta.runtime === 'console' || this.state.formOrder.length === 0;
+  }
+
+  forms(): FormDoc[] {
+    return this.state.formOrder.map((id) => this.state.forms[id]).filter((f): f is FormDoc => !!f);
+  }
+
+  activeForm(): FormDoc | null {
+    return this.state.forms[this.state.activeFormId] ?? this.forms()[0] ?? null;
+  }
+
+  subscribe(listener: Listener): () => void {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  notify(): void {
+    for (const l of [...this.listeners]) l();
+  }
+
+  apply(state: StoreState): void {
+    if (this.disposed) return;
+    if (state.revision < this.state.revision) return;
+    this.state = mergeState(this.state, state);
+    this.notify();
+  }
+
+  /** Runs one store operation and redraws from its reply; a failure rejects with the host's text. */
+  async op<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+    const reply = await this.api.op<T>(name, args, this.lang);
+    this.apply(reply.state);
+    return reply.value;
+  }
+
+  // Another writer (a project command, the assistant) changed the store: fetch what changed, or
+  // everything when a revision was missed.
+  private async onChange(revision: number, forms: string[] | null): Promise<void> {
+    if (this.disposed || revision <= this.state.revision || this.fetching) return;
+    this.fetching = true;
+    try {
+      const missed = revision > this.state.revision + 1;
+      const state = await this.api.state(forms && !missed ? forms : undefined);
+      this.apply(state);
+    } catch (err) {
+      console.warn('store_state failed', err);
+    } finally {
+      this.fetching = false;
+    }
+  }
+
+  /** Saves after every save already queued; resolves true on success, rejects with the error. */
+  save(): Promise<boolean> {
+    const run = async () => {
+      await this.op('save');
+      this.codeDirty.clear();
+      return true;
+    };
+    const next = this.saving.then(run, run);
+    this.saving = next.catch(() => false);
+    return next;
+  }
+
+  setView(view: View): void {
+    if (this.isConsole()) view = 'code';
+    if (view === this.view) return;
+    if (this.state.dirty || this.codeDirty.size > 0) void this.save().catch((err) => console.warn('save failed', err));
+    this.view = view;
+    this.scheduleMemo();
+    this.notify();
+  }
+
+  setDock(tab: DockTab): void {
+    this.dockTab = tab;
+    this.dockOpen = true;
+    this.notify();
+  }
+
+  openCode(file: string, line?: number): void {
+    this.codeFile = file;
+    this.memoLine = line;
+    this.view = 'code';
+    this.scheduleMemo();
+    this.notify();
+  }
+
+  private memoLine: number | undefined;
+
+  /** The line the code view should show first (from the memo or the last jump). */
+  initialLine(): number | undefined {
+    return this.memoLine;
+  }
+
+  memo(): EditorMemo {
+    const memo: EditorMemo = { view: this.view };
+    if (this.codeFile) memo.file = this.codeFile;
+    if (this.memoLine !== undefined) memo.line = this.memoLine;
+    return memo;
+  }
+
+  scheduleMemo(): void {
+    if (this.memoTimer !== null) clearTimeout(this.memoTimer);
+    this.memoTimer = setTimeout(() => {
+      this.memoTimer = null;
+      void this.writeMemo();
+    }, MEMO_DELAY_MS);
+  }
+
+  async writeMemo(): Promise<void> {
+    if (this.memoTimer !== null) {
+      clearTimeout(this.memoTimer);
+      this.memoTimer = null;
+    }
+    try {
+      await this.api.op('writeMemo', { memo: this.memo() });
+    } catch (err) {
+      console.warn('memo not written', err);
+    }
+  }
+
+  /** Writes the memo and drops every listener and timer. */
+  async dispose(): Promise<void> {
+    if (this.disposed) return;
+    await this.writeMemo();
+    this.disposed = true;
+    for (const u of this.unsubscribe.splice(0)) u();
+    this.listeners.clear();
+  }
+}

@@ -1,0 +1,144 @@
+// The open pane: the "load project" tile, one tile per recent project (kind, icon, note,
+// missing mark, remove mark, project menu), and a typed path with Open.
+import { useEffect, useState } from 'preact/hooks';
+import { pathExists, probeProject } from '../api';
+import type { RecentProject } from '../api/settings';
+import type { App } from '../app/app';
+import { openFolder } from '../app/open_flow';
+import { openEditor } from '../app/screens';
+import { t } from '../i18n';
+import { choosePath, PathField } from '../ui/path_field';
+import { MENU_ACTIONS, removeTile, runMenuAction, type MenuAction } from './recent_menu';
+
+const KIND_ICON: Record<string, string> = { kelo: '▣', avg: '🎬', legacy: '⟲', game: '🎮', '': '?' };
+
+export function OpenPane({ app }: { app: App }) {
+  const [path, setPath] = useState('');
+  const [busy, setBusy] = useState('');
+  const [error, setError] = useState('');
+  const [menu, setMenu] = useState<{ entry: RecentProject; x: number; y: number } | null>(null);
+  const recent = app.settings.recentProjects;
+
+  const open = async (dir: string) => {
+    if (!dir.trim() || busy) return;
+    setError('');
+    setBusy(dir);
+    try {
+      const state = await openFolder(app, dir.trim());
+      await openEditor(app, state);
+    } catch (err) {
+      setError((err as Error).message);
+    } finally {
+      setBusy('');
+    }
+  };
+
+  useEffect(() => {
+    if (!menu) return;
+    const close = () => setMenu(null);
+    window.addEventListener('click', close);
+    return () => window.removeEventListener('click', close);
+  }, [menu]);
+
+  return (
+    <div class="open-pane">
+      <div class="recent-grid">
+        <button type="button" class="recent-tile load-tile" data-action="open.folder"
+          onClick={async () => {
+            const dir = await choosePath(t('open.chooseTitle'));
+            if (dir) await open(dir);
+          }}>
+          <span class="tile-icon" aria-hidden="true">＋</span>
+          <span class="tile-name">{t('open.load')}</span>
+        </button>
+        {recent.map((entry) => (
+          <RecentTile key={entry.path} entry={entry} selected={path === entry.path} busy={busy === entry.path}
+            onSelect={() => setPath(entry.path)} onOpen={() => void open(entry.path)}
+            onMenu={(x, y) => setMenu({ entry, x, y })}
+            onRemove={(missing) => void removeTile(app, entry, missing)} />
+        ))}
+      </div>
+      {recent.length === 0 && <p class="muted">{t('open.noRecent')}</p>}
+      <div class="open-row">
+        <PathField value={path} onInput={setPath} onEnter={() => void open(path)} field="open-path"
+          placeholder={t('open.pathPlaceholder')} label={t('open.pathPlaceholder')} />
+        <button type="button" class="primary" data-action="open" disabled={!path.trim() || !!busy} onClick={() => void open(path)}>
+          {busy ? t('open.opening') : t('open.open')}
+        </button>
+      </div>
+      {busy && <div class="progress-line" data-message="info">{t('open.reading')}</div>}
+      {error && <div class="form-error" data-message="err" role="alert">{error}</div>}
+      {menu && (
+        <ul class="context-menu" role="menu" style={{ left: `${menu.x}px`, top: `${menu.y}px` }}>
+          <li class="menu-head">{menu.entry.name}</li>
+          {MENU_ACTIONS.map((a: MenuAction) => (
+            <li role="menuitem" tabIndex={0} class={a === 'delete' ? 'danger' : ''} data-action={`recent.${a}`}
+              onClick={() => void runMenuAction(app, menu.entry, a, (d) => void open(d))}>
+              {t(`recent.${a}`)}
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+interface TileProps {
+  entry: RecentProject;
+  selected: boolean;
+  busy: boolean;
+  onSelect(): void;
+  onOpen(): void;
+  onMenu(x: number, y: number): void;
+  onRemove(missing: boolean): void;
+}
+
+function RecentTile({ entry, selected, busy, onSelect, onOpen, onMenu, onRemove }: TileProps) {
+  const [kind, setKind] = useState<string | null>(null);
+  const [missing, setMissing] = useState(false);
+  useEffect(() => {
+    let live = true;
+    void pathExists(entry.path)
+      .then(async (exists) => {
+        if (!live) return;
+        setMissing(!exists);
+        if (exists) {
+          const probe = await probeProject(entry.path);
+          if (live) setKind(probe.kind);
+        }
+      })
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [entry.path]);
+  return (
+    <div
+      class={`recent-tile${selected ? ' active' : ''}${missing ? ' missing' : ''}`}
+      data-recent={entry.path}
+      role="button"
+      tabIndex={0}
+      aria-label={entry.name}
+      title={missing ? `${entry.path} ${t('open.missing')}` : entry.path}
+      onClick={onSelect}
+      onDblClick={onOpen}
+      onKeyDown={(e) => e.key === 'Enter' && onOpen()}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        onMenu(e.clientX, e.clientY);
+      }}
+    >
+      <span class="tile-icon" aria-hidden="true">{missing ? '⚠' : KIND_ICON[kind ?? 'kelo'] ?? '▣'}</span>
+      <span class="tile-name">{entry.name}</span>
+      {entry.remark && <span class="tile-note">{entry.remark}</span>}
+      <span class="tile-path muted">{busy ? t('open.opening') : entry.path}</span>
+      <button type="button" class="tile-remove" aria-label={t('recent.remove')} title={t('recent.remove')}
+        onClick={(e) => {
+          e.stopPropagation();
+          onRemove(missing);
+        }}>
+        ×
+      </button>
+    </div>
+  );
+}
