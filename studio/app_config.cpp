@@ -12,7 +12,8 @@ std::string_view MimeType(std::string_view path) {
     return path.size() >= suffix.size() && path.substr(path.size() - suffix.size()) == suffix;
   };
   if (ends(".html")) return "text/html; charset=utf-8";
-  if (ends(".js")) return "text/javascript; charset=utf-8";
+  // Not "text/…": the serve mode's HTTP library would spend long on compressing the bundle.
+  if (ends(".js")) return "application/javascript; charset=utf-8";
   if (ends(".css")) return "text/css; charset=utf-8";
   if (ends(".json")) return "application/json";
   if (ends(".svg")) return "image/svg+xml";

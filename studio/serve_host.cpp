@@ -87,6 +87,10 @@ int RunServeMode(int port, const std::string& startup_project) {
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // The HTTP library compresses "application/json" and "text/javascript" with Brotli at its
+  // slowest setting, which costs seconds for a large project's state. Loopback needs no
+  // compression: answers carry a charset parameter, which the library leaves alone.
+  static constexpr const char* kJsonType = "application/json; charset=utf-8";
   // A browser keeps idle connections open and opens spare ones; each would hold a worker thread
   // while it waits, so that a burst of calls queues behind idle sockets for seconds. One request
   // per connection and a short wait for the request line keep every worker available.
@@ -136,7 +140,7 @@ int RunServeMode(int port, const std::string& startup_project) {
         answer["error"] = reply.error;
       }
     }
-    res.set_content(answer.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    res.set_content(answer.dump(-1, ' ', false, Json::error_handler_t::replace), kJsonType);
   });
 
   server.Get("/api/events", [&](const httplib::Request& req, httplib::Response& res) {
