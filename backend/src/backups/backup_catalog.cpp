@@ -52,20 +52,31 @@ bool Exists(const fs::path& path) {
 
 }  // namespace
 
-std::vector<BackupInfo> ListBackups(const fs::path& dir) {
-  const fs::path folder = dir / kBackupFolder;
+Result<fs::path> BackupFolder(const fs::path& dir, std::string_view name) {
+  std::string rel(kBackupFolder);
+  if (!name.empty()) rel += "/" + std::string(name);
+  const files::JoinedPath joined = files::SafeJoin(dir, rel);
+  if (!joined) return Error("非法路径");
+  return joined.path;
+}
+
+Result<std::vector<BackupInfo>> ListBackups(const fs::path& dir) {
+  auto folder = BackupFolder(dir);
+  if (!folder) return Error(folder.error());
   std::map<std::string, BackupInfo> zips;
   std::map<std::string, BackupInfo> folders;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
     std::error_code item_ec;
+    // A link is no backup: what it points to may lie anywhere.
+    const fs::file_status status = it->symlink_status(item_ec);
     const auto written = fs::last_write_time(path, item_ec);
     const uint64_t time = item_ec ? 0 : Seconds(written);
-    if (it->is_regular_file(item_ec) && IsZipName(path)) {
+    if (fs::is_regular_file(status) && IsZipName(path)) {
       const std::string name = files::PathToUtf8(path.stem());
       zips[name] = {name, time, ZipEntryCount(path)};
-    } else if (it->is_directory(item_ec)) {
+    } else if (fs::is_directory(status)) {
       const std::string name = files::PathToUtf8(path.filename());
       folders[name] = {name, time, FolderFileCount(path)};
     }
@@ -84,19 +95,24 @@ std::vector<BackupInfo> ListBackups(const fs::path& dir) {
 
 void PruneBackups(const fs::path& dir, int64_t keep) {
   if (keep <= 0) return;
+  auto listed = ListBackups(dir);
+  if (!listed) return;
   std::vector<std::string> stamped;
-  for (const BackupInfo& info : ListBackups(dir)) {
+  for (const BackupInfo& info : *listed) {
     if (names::IsTimestampBackupName(info.name)) stamped.push_back(info.name);
   }
   if (stamped.size() <= static_cast<uint64_t>(keep)) return;
   std::sort(stamped.begin(), stamped.end());
-  const fs::path folder = dir / kBackupFolder;
   const size_t excess = stamped.size() - static_cast<size_t>(keep);
   for (size_t i = 0; i < excess; ++i) {
     std::error_code ec;
-    fs::remove(folder / files::PathFromUtf8(stamped[i] + ".zip"), ec);
-    const fs::path as_folder = folder / files::PathFromUtf8(stamped[i]);
-    if (fs::is_directory(fs::symlink_status(as_folder, ec))) fs::remove_all(as_folder, ec);
+    if (auto zip = BackupFolder(dir, stamped[i] + ".zip"); zip && fs::is_regular_file(fs::symlink_status(*zip, ec))) {
+      fs::remove(*zip, ec);
+    }
+    // remove_all takes a link inside the folder away as a link; it never follows one.
+    if (auto folder = BackupFolder(dir, stamped[i]); folder && fs::is_directory(fs::symlink_status(*folder, ec))) {
+      fs::remove_all(*folder, ec);
+    }
   }
 }
 
@@ -106,7 +122,9 @@ Result<void> RenameBackup(const fs::path& dir, std::string_view old_name,
   if (!from) return Error(from.error());
   auto to = names::CheckBackupName(new_name);
   if (!to) return Error(to.error());
-  const fs::path folder = dir / kBackupFolder;
+  auto backups = BackupFolder(dir);
+  if (!backups) return Error(backups.error());
+  const fs::path& folder = *backups;
   if (Exists(folder / files::PathFromUtf8(*to + ".zip")) || Exists(folder / files::PathFromUtf8(*to))) {
     return Error("备份 " + *to + " 已存在");
   }

@@ -190,14 +190,15 @@ Result<void> RestoreFromFolder(const fs::path& root, const fs::path& folder) {
 Result<void> RestoreBackup(const fs::path& dir, std::string_view name) {
   auto checked = names::CheckBackupName(name);
   if (!checked) return Error(checked.error());
-  const fs::path folder = dir / kBackupFolder;
-  const fs::path zip_path = folder / files::PathFromUtf8(*checked + ".zip");
-  const fs::path folder_path = folder / files::PathFromUtf8(*checked);
+  // The archive or folder must lie inside the project, links resolved: a link there would make
+  // restore read a file from anywhere.
+  auto zip_path = BackupFolder(dir, *checked + ".zip");
+  if (!zip_path) return Error(zip_path.error());
   std::error_code ec;
-  if (fs::is_regular_file(zip_path, ec)) return RestoreFromZip(dir, zip_path);
-  if (fs::is_directory(fs::symlink_status(folder_path, ec))) {
-    return RestoreFromFolder(dir, folder_path);
-  }
+  if (fs::is_regular_file(*zip_path, ec)) return RestoreFromZip(dir, *zip_path);
+  auto folder_path = BackupFolder(dir, *checked);
+  if (!folder_path) return Error(folder_path.error());
+  if (fs::is_directory(fs::symlink_status(*folder_path, ec))) return RestoreFromFolder(dir, *folder_path);
   // A backup that is not there must not be reported as restored.
   return Error("打开备份失败: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
 }

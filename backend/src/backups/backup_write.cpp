@@ -11,6 +11,7 @@
 
 #include "kelo/backups/backups.hpp"
 #include "kelo/common/names.hpp"
+#include "kelo/common/paths.hpp"
 #include "kelo/files/safe_path.hpp"
 #include "kelo/project/document.hpp"
 #include "kelo/project/editor_memo.hpp"
@@ -46,6 +47,8 @@ Result<void> Walk(const fs::path& folder, const std::string& prefix, std::vector
     } else if (fs::is_regular_file(status)) {
       // The editor memo and the build record belong to this machine, not to the project.
       if (name == project::kEditorMemoFile || name == project::kBuildRecordFile) continue;
+      // What a killed write left behind is no part of the project.
+      if (paths::WriteTempOwner(name)) continue;
       out.push_back({rel, entry.path()});
     }
   }
@@ -204,11 +207,18 @@ Result<fs::path> BackupProject(const fs::path& dir, std::string_view name, int64
   const std::string& backup_name = *checked;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return Error("工程目录不存在");
-  const fs::path folder = dir / kBackupFolder;
-  fs::create_directories(folder, ec);
+  // A BackUp folder, archive or temporary file that a link carries out of the project is
+  // refused before anything is written: backups stay inside the project.
+  auto folder = BackupFolder(dir);
+  if (!folder) return Error(folder.error());
+  auto archive_at = BackupFolder(dir, backup_name + ".zip");
+  if (!archive_at) return Error(archive_at.error());
+  auto temp_at = BackupFolder(dir, backup_name + ".zip.tmp");
+  if (!temp_at) return Error(temp_at.error());
+  const fs::path& archive = *archive_at;
+  const fs::path& temp = *temp_at;
+  fs::create_directories(*folder, ec);
   if (ec) return Error("备份失败: " + ec.message());
-  const fs::path archive = folder / files::PathFromUtf8(backup_name + ".zip");
-  const fs::path temp = folder / files::PathFromUtf8(backup_name + ".zip.tmp");
   fs::remove(temp, ec);
 
   auto files = CollectProjectFiles(dir);

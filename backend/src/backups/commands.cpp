@@ -20,8 +20,10 @@ Result<Json> BackupProjectCommand(host::CommandContext&, const Json& args) {
 }
 
 Result<Json> ListBackupsCommand(host::CommandContext&, const Json& args) {
+  auto backups = ListBackups(DirArg(args));
+  if (!backups) return Error(backups.error());
   Json list = Json::array();
-  for (const BackupInfo& info : ListBackups(DirArg(args))) {
+  for (const BackupInfo& info : *backups) {
     list.push_back({{"name", info.name}, {"time", info.time}, {"files", info.files}});
   }
   return list;

@@ -151,8 +151,10 @@ Result<Json> ImportFilesToCommand(host::CommandContext&, const Json& args) {
 }
 
 Result<Json> ListAssetsCommand(host::CommandContext&, const Json& args) {
+  auto assets = ListAssets(Text(args, "dir"));
+  if (!assets) return Error(assets.error());
   Json out = Json::array();
-  for (const AssetEntry& a : ListAssets(Text(args, "dir"))) {
+  for (const AssetEntry& a : *assets) {
     out.push_back({{"name", a.name}, {"rel", a.rel}, {"size", a.size}});
   }
   return out;

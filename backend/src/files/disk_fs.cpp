@@ -63,6 +63,7 @@ Result<std::vector<FsEntry>> DiskFs::List(std::string_view path) {
     FsEntry entry;
     entry.name = PathToUtf8(it->path().filename());
     entry.is_dir = it->is_directory(entry_ec);
+    entry.is_link = it->is_symlink(entry_ec);
     if (!entry.is_dir) {
       uint64_t size = it->file_size(entry_ec);
       entry.size = entry_ec ? 0 : size;
@@ -71,6 +72,14 @@ Result<std::vector<FsEntry>> DiskFs::List(std::string_view path) {
   }
   if (ec) return Error(ec.message());
   return entries;
+}
+
+bool DiskFs::ResolvesInside(std::string_view base, std::string_view path) {
+  return files::ResolvesInside(PathFromUtf8(base), PathFromUtf8(path));
+}
+
+int DiskFs::RemoveStaleWriteTemps(std::string_view folder) {
+  return platform::RemoveStaleWriteTemps(PathFromUtf8(folder));
 }
 
 }  // namespace kelo::files

@@ -55,6 +55,12 @@ bool Exists(const fs::path& path) {
   return fs::exists(path, ec);
 }
 
+// True when anything, a dangling link included, has that name.
+bool NameTaken(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
 // Copies one regular file; the target must not exist yet.
 Result<uint64_t> CopyFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
@@ -93,12 +99,12 @@ Result<uint64_t> CopyTree(const fs::path& from, const fs::path& to, const fs::pa
 // The name a copy gets in `folder`: the source's name, or stem_2.ext, stem_3.ext, … when taken.
 std::string FreeName(const fs::path& folder, const fs::path& source) {
   std::string name = PathToUtf8(source.filename());
-  if (!Exists(folder / PathFromUtf8(name))) return name;
+  if (!NameTaken(folder / PathFromUtf8(name))) return name;
   std::string stem = source.has_stem() ? PathToUtf8(source.stem()) : "file";
   std::string ext = source.has_extension() ? PathToUtf8(source.extension()) : "";
   for (int n = 2;; ++n) {
     std::string candidate = stem + "_" + std::to_string(n) + ext;
-    if (!Exists(folder / PathFromUtf8(candidate))) return candidate;
+    if (!NameTaken(folder / PathFromUtf8(candidate))) return candidate;
   }
 }
 
@@ -248,7 +254,11 @@ Result<uint64_t> CopyProjectTree(std::string_view src, std::string_view dst) {
 Result<std::vector<std::string>> ImportFiles(std::string_view dir, std::span<const std::string> sources,
                                              ImportTarget target) {
   fs::path folder = PathFromUtf8(dir);
-  if (target == ImportTarget::Resources) folder /= PathFromUtf8(kResources);
+  if (target == ImportTarget::Resources) {
+    JoinedPath resources = SafeJoin(folder, kResources);
+    if (!resources) return Error(kIllegalPath);
+    folder = resources.path;
+  }
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return Error(ec.message());
@@ -264,15 +274,19 @@ Result<std::vector<std::string>> ImportFiles(std::string_view dir, std::span<con
   return answered;
 }
 
-std::vector<AssetEntry> ListAssets(std::string_view dir) {
+Result<std::vector<AssetEntry>> ListAssets(std::string_view dir) {
   std::vector<AssetEntry> assets;
-  const fs::path folder = PathFromUtf8(dir) / PathFromUtf8(kResources);
+  const fs::path project = PathFromUtf8(dir);
+  JoinedPath resources = SafeJoin(project, kResources);
+  if (!resources) return Error(kIllegalPath);
+  const fs::path& folder = resources.path;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return assets;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code file_ec;
     if (!fs::is_regular_file(it->path(), file_ec)) continue;
+    if (it->is_symlink(file_ec) && !ResolvesInside(project, it->path())) continue;
     std::string name = PathToUtf8(it->path().filename());
     uint64_t size = fs::file_size(it->path(), file_ec);
     assets.push_back({name, std::string(kResources) + "/" + name, file_ec ? 0 : size});

@@ -1,21 +1,47 @@
 #include "kelo/files/safe_path.hpp"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace kelo::files {
 namespace fs = std::filesystem;
 
 namespace {
 
-// Resolves links of the existing part and normalises the rest; drops a trailing separator so
-// that "/p/" and "/p" compare alike.
-fs::path Resolve(const fs::path& path) {
+// The path with every symbolic link on it followed, the last component and dangling links
+// included (their targets are taken as written: writing there would create them); missing names
+// are joined as they stand. Answers an empty path for a loop of links.
+fs::path ResolveLinks(const fs::path& path) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
   if (ec) absolute = path;
-  fs::path resolved = fs::weakly_canonical(absolute, ec);
-  if (ec) resolved = absolute.lexically_normal();
-  if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
+  std::vector<fs::path> pending;  // components still to walk, the next one last
+  for (const fs::path& part : absolute.relative_path()) pending.push_back(part);
+  std::reverse(pending.begin(), pending.end());
+  fs::path resolved = absolute.root_path();
+  int hops = 0;
+  while (!pending.empty()) {
+    const fs::path part = pending.back();
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      resolved = resolved.parent_path();
+      continue;
+    }
+    fs::path next = resolved / part;
+    if (fs::is_symlink(fs::symlink_status(next, ec))) {
+      if (++hops > 40) return fs::path();
+      const fs::path target = fs::read_symlink(next, ec);
+      if (ec) return fs::path();
+      if (target.is_absolute()) resolved = target.root_path();
+      const fs::path relative = target.relative_path();
+      std::vector<fs::path> parts(relative.begin(), relative.end());
+      for (auto it = parts.rbegin(); it != parts.rend(); ++it) pending.push_back(*it);
+      continue;
+    }
+    resolved = std::move(next);
+  }
   return resolved;
 }
 
@@ -23,6 +49,7 @@ bool IsPrefix(const fs::path& base, const fs::path& path) {
   auto b = base.begin();
   auto p = path.begin();
   for (; b != base.end(); ++b, ++p) {
+    if (b->empty()) continue;  // the empty last element of a base that ends in a separator
     if (p == path.end() || *b != *p) return false;
   }
   return true;
@@ -40,20 +67,9 @@ std::string PathToUtf8(const fs::path& path) {
 }
 
 bool ResolvesInside(const fs::path& base, const fs::path& path) {
-  const fs::path root = Resolve(base);
-  if (!IsPrefix(root, Resolve(path))) return false;
-  // weakly_canonical treats a dangling link as a plain missing name; follow it by hand.
-  std::error_code ec;
-  fs::path current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    if (!fs::is_symlink(fs::symlink_status(current, ec))) return true;
-    fs::path target = fs::read_symlink(current, ec);
-    if (ec) return false;
-    if (target.is_relative()) target = current.parent_path() / target;
-    if (!IsPrefix(root, Resolve(target))) return false;
-    current = target;
-  }
-  return false;  // a loop of links
+  const fs::path root = ResolveLinks(base);
+  const fs::path resolved = ResolveLinks(path);
+  return !root.empty() && !resolved.empty() && IsPrefix(root, resolved);
 }
 
 JoinedPath SafeJoin(const fs::path& base, std::string_view rel, paths::DotDot dot_dot) {

@@ -1,6 +1,9 @@
 #include "kelo/projects/commands.hpp"
 
 #include "kelo/commands/runner.hpp"
+#include "kelo/common/paths.hpp"
+#include "kelo/common/text.hpp"
+#include "kelo/files/safe_path.hpp"
 #include "kelo/platform/process.hpp"
 #include "kelo/project/store_ops.hpp"
 
@@ -33,6 +36,18 @@ void EmitChange(host::CommandContext& ctx, const project::ProjectStore& store, c
   ctx.events.Emit("store:change", Json{{"revision", store.revision()}, {"forms", forms}});
 }
 
+// The project's own folders that a link carries out of it: every command refuses to go through
+// them, so the user is told once, at opening, rather than finding backups silently missing.
+Json LinkWarnings(const std::string& dir, text::Lang lang) {
+  Json warnings = Json::array();
+  for (const char* folder : {"BackUp", "Resources"}) {
+    if (files::SafeJoin(files::PathFromUtf8(dir), folder).fault == paths::PathFault::Outside) {
+      warnings.push_back(text::T(lang, "project.linkOutside", {folder}));
+    }
+  }
+  return warnings;
+}
+
 }  // namespace
 
 Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
@@ -42,7 +57,8 @@ Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
   open->store = std::move(*store);
   Json state = Json{{"dir", open->store->dir()},
                     {"revision", open->store->revision()},
-                    {"project", open->store->project().json()}};
+                    {"project", open->store->project().json()},
+                    {"warnings", LinkWarnings(open->store->dir(), LangOf(args))}};
   Install(ctx, std::move(open));
   return state;
 }

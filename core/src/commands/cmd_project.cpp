@@ -145,9 +145,9 @@ Outcome Build(Invocation& inv) {
   std::string out_dir;
   if (inv.place() == RunPlace::Editor) {
     // Inside the editor generated files go below the open project only.
-    const paths::RelPath rel = paths::CheckRel(*out, paths::DotDot::Segment);
-    if (!rel || rel.rel.empty()) return Fail("BAD_PATH", "路径不合法：" + *out, "只能写工程目录内的相对路径");
-    out_dir = JoinPath(inv.store().dir(), rel.rel);
+    auto inside = inv.InsideProject(*out, "只能写工程目录内的相对路径");
+    if (!inside) return inside.failure();
+    out_dir = *inside;
   } else {
     out_dir = inv.LocalPath(*out);
   }
@@ -185,10 +185,9 @@ Outcome Run(Invocation& inv) {
   if (python.empty() && inv.env().get_env) python = inv.env().get_env("KELO_PYTHON").value_or("");
   if (python.empty()) python = inv.env().default_python;
   const std::string entry = inv.args().Text("entry").value_or("main.py");
-  const paths::RelPath rel = paths::CheckRel(entry, paths::DotDot::Segment);
+  const paths::JoinedRel rel = paths::JoinInside(*inv.env().fs, inv.store().dir(), entry, paths::DotDot::Segment);
   Fs& fs = *inv.env().fs;
-  if (!rel || rel.rel.empty() || !fs.Exists(JoinPath(inv.store().dir(), rel.rel)) ||
-      fs.IsDir(JoinPath(inv.store().dir(), rel.rel))) {
+  if (!rel || rel.rel.empty() || !fs.Exists(rel.path) || fs.IsDir(rel.path)) {
     return Fail("NO_ENTRY", "工程里没有 " + entry, "先 kelo save 生成代码");
   }
   ProgramRequest request;

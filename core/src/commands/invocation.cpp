@@ -54,6 +54,9 @@ std::vector<std::string> WidgetNames(const Json& form) {
   return names;
 }
 
+// The hint of a path that only a symbolic link carries out of the project.
+constexpr std::string_view kThroughLink = "这个路径经过链接通到工程目录外，只能用工程目录内的文件";
+
 const std::string_view kFontKeys[] = {"fontSize", "fontBold", "fontItalic", "fontFamily"};
 
 }  // namespace
@@ -128,11 +131,9 @@ Expected<std::string> Invocation::ReadNamedFile(std::string_view path) const {
   std::string full;
   if (place() == RunPlace::Editor) {
     // Inside the editor a file named by a command is a file of the open project.
-    const paths::RelPath rel = paths::CheckRel(path, paths::DotDot::Segment);
-    if (!rel || rel.rel.empty()) {
-      return Fail("BAD_PATH", "路径不合法：" + std::string(path), "只能读工程目录内的文件");
-    }
-    full = JoinPath(binding_->store->dir(), rel.rel);
+    auto inside = InsideProject(path, "只能读工程目录内的文件");
+    if (!inside) return inside.failure();
+    full = *inside;
   } else {
     full = LocalPath(path);
   }
@@ -180,7 +181,21 @@ Expected<std::string> Invocation::RelFlag(std::string_view missing_message) cons
   if (rel.empty() || !checked || checked.rel.empty()) {
     return Fail("BAD_PATH", "路径不合法：" + *value, "只能写工程目录内的相对路径");
   }
+  if (store_ && !paths::JoinInside(*env().fs, store_->dir(), checked.rel)) {
+    return Fail("BAD_PATH", "路径不合法：" + *value, std::string(kThroughLink));
+  }
   return checked.rel;
+}
+
+Expected<std::string> Invocation::InsideProject(std::string_view value, std::string_view hint) const {
+  const project::ProjectStore* store = store_ ? store_ : binding_ ? binding_->store : nullptr;
+  if (!store) return Fail("NO_PROJECT", "编辑器里还没有打开工程");
+  const paths::JoinedRel joined = paths::JoinInside(*env().fs, store->dir(), value, paths::DotDot::Segment);
+  if (!joined || joined.rel.empty()) {
+    const bool link = joined.fault == paths::PathFault::Outside;
+    return Fail("BAD_PATH", "路径不合法：" + std::string(value), std::string(link ? kThroughLink : hint));
+  }
+  return joined.path;
 }
 
 Result<void> Invocation::Defer(std::function<Result<void>()> action) {

@@ -33,7 +33,12 @@ Result<std::vector<DirEntry>> ListProjectDir(Fs& fs, std::string_view base, std:
   std::vector<DirEntry> out;
   auto entries = fs.List(folder);
   if (!entries) return out;  // an unreadable folder lists as empty
-  for (const FsEntry& entry : *entries) {
+  for (FsEntry entry : *entries) {
+    // A link is shown as a file and not followed: what it points to may lie outside the project.
+    if (entry.is_link) {
+      entry.is_dir = false;
+      entry.size = 0;
+    }
     if (Skipped(entry)) continue;
     out.push_back({entry.name, prefix.empty() ? entry.name : prefix + "/" + entry.name, entry.is_dir,
                    entry.is_dir ? 0 : entry.size});

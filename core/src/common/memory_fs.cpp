@@ -55,37 +55,70 @@ std::string JoinPath(std::string_view base, std::string_view rel) {
   return out;
 }
 
-bool MemoryFs::Exists(std::string_view path) {
+std::string MemoryFs::Resolve(std::string_view path, bool follow_last) const {
   std::string p = Normalize(path);
+  // Each round follows the first link on the path; a loop of links stops after 40 rounds.
+  for (int hops = 0; hops < 40 && !links_.empty(); ++hops) {
+    bool followed = false;
+    for (size_t i = 1; i <= p.size(); ++i) {
+      if (i < p.size() && p[i] != '/') continue;
+      if (i == p.size() && !follow_last) break;
+      auto link = links_.find(p.substr(0, i));
+      if (link == links_.end()) continue;
+      const std::string& target = link->second;
+      const bool absolute = !target.empty() && (target[0] == '/' || target[0] == '\\');
+      const std::string parent = Parent(link->first);
+      const std::string next = absolute || parent.empty() ? target : parent + "/" + target;
+      p = Normalize(next + p.substr(i));
+      followed = true;
+      break;
+    }
+    if (!followed) break;
+  }
+  return p;
+}
+
+void MemoryFs::AddLink(std::string_view path, std::string_view target) {
+  const std::string p = Normalize(path);
+  (void)Remove(p);
+  (void)MakeDirs(Parent(p));
+  links_[p] = std::string(target);
+}
+
+bool MemoryFs::Exists(std::string_view path) {
+  std::string p = Resolve(path, true);
   return files_.count(p) > 0 || IsDir(p);
 }
 
 bool MemoryFs::IsDir(std::string_view path) {
-  std::string p = Normalize(path);
+  std::string p = Resolve(path, true);
   return p.empty() || p == "/" || dirs_.count(p) > 0;
 }
 
 Result<std::string> MemoryFs::ReadFile(std::string_view path) {
-  auto it = files_.find(Normalize(path));
+  auto it = files_.find(Resolve(path, true));
   if (it == files_.end()) return Error("No such file or directory");
   return it->second;
 }
 
 Result<void> MemoryFs::MakeDirs(std::string_view path) {
-  std::string p = Normalize(path);
+  std::string p = Resolve(path, true);
   std::vector<std::string> chain;
   for (std::string at = p; !at.empty() && at != "/"; at = Parent(at)) chain.push_back(at);
   for (const std::string& dir : chain) {
-    if (files_.count(dir)) return Error("File exists");
+    if (files_.count(dir) || links_.count(dir)) return Error("File exists");
   }
   dirs_.insert(chain.begin(), chain.end());
   return Ok();
 }
 
 Result<void> MemoryFs::WriteFile(std::string_view path, std::string_view content) {
-  std::string p = Normalize(path);
+  // The folders on the way are followed; a link in the last place is replaced, as the rename
+  // of a write through a temporary file does on disk.
+  std::string p = Resolve(path, false);
   if (p.empty() || p == "/" || dirs_.count(p)) return Error("Is a directory");
   if (auto made = MakeDirs(Parent(p)); !made) return made;
+  links_.erase(p);
   files_[p] = std::string(content);
   ++write_count_;
   return Ok();
@@ -96,9 +129,9 @@ Result<void> MemoryFs::WriteProject(std::string_view base, std::span<const OutFi
   for (const OutFile& file : files) {
     std::string slashed = file.rel;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    paths::RelPath rel = paths::CheckRel(file.rel);
-    if (!rel) return Error("非法路径: " + file.rel);
-    if (auto written = WriteFile(JoinPath(base, rel.rel), file.content); !written) {
+    paths::JoinedRel target = paths::JoinInside(*this, base, file.rel);
+    if (!target) return Error("非法路径: " + file.rel);
+    if (auto written = WriteFile(target.path, file.content); !written) {
       return Error(slashed + ": " + written.error());
     }
   }
@@ -106,26 +139,53 @@ Result<void> MemoryFs::WriteProject(std::string_view base, std::span<const OutFi
 }
 
 Result<void> MemoryFs::Remove(std::string_view path) {
-  std::string p = Normalize(path);
+  std::string p = Resolve(path, false);
+  if (links_.erase(p)) return Ok();  // the link goes, not what it points to
   files_.erase(p);
   dirs_.erase(p);
   std::erase_if(files_, [&](const auto& entry) { return IsBelow(entry.first, p); });
   std::erase_if(dirs_, [&](const std::string& dir) { return IsBelow(dir, p); });
+  std::erase_if(links_, [&](const auto& entry) { return IsBelow(entry.first, p); });
   return Ok();
 }
 
 Result<std::vector<FsEntry>> MemoryFs::List(std::string_view path) {
-  std::string p = Normalize(path);
+  std::string p = Resolve(path, true);
   if (!IsDir(p)) return Error("No such file or directory");
   std::vector<FsEntry> out;
   auto direct = [&](const std::string& child) { return IsBelow(child, p) && Parent(child) == p; };
+  auto name_of = [](const std::string& child) { return child.substr(child.rfind('/') + 1); };
   for (const std::string& dir : dirs_) {
-    if (direct(dir)) out.push_back({dir.substr(dir.rfind('/') + 1), true, 0});
+    if (direct(dir)) out.push_back({name_of(dir), true, 0});
   }
   for (const auto& [file, content] : files_) {
-    if (direct(file)) out.push_back({file.substr(file.rfind('/') + 1), false, content.size()});
+    if (direct(file)) out.push_back({name_of(file), false, content.size()});
+  }
+  for (const auto& [link, target] : links_) {
+    if (!direct(link)) continue;
+    FsEntry entry{name_of(link), IsDir(link), 0, true};
+    if (auto it = files_.find(Resolve(link, true)); it != files_.end()) entry.size = it->second.size();
+    out.push_back(std::move(entry));
   }
   return out;
+}
+
+bool MemoryFs::ResolvesInside(std::string_view base, std::string_view path) {
+  const std::string root = Resolve(base, true);
+  const std::string resolved = Resolve(path, true);
+  if (links_.count(resolved) || links_.count(root)) return false;  // a loop of links
+  return resolved == root || IsBelow(resolved, root);
+}
+
+int MemoryFs::RemoveStaleWriteTemps(std::string_view folder) {
+  const std::string p = Resolve(folder, true);
+  const size_t before = files_.size();
+  std::erase_if(files_, [&](const auto& entry) {
+    if (!IsBelow(entry.first, p) || Parent(entry.first) != p) return false;
+    auto owner = paths::WriteTempOwner(entry.first.substr(entry.first.rfind('/') + 1));
+    return owner && !live_pids_.count(*owner);
+  });
+  return static_cast<int>(before - files_.size());
 }
 
 }  // namespace kelo

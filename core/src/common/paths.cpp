@@ -1,5 +1,7 @@
 #include "kelo/common/paths.hpp"
 
+#include "kelo/common/fs.hpp"
+
 namespace kelo::paths {
 namespace {
 
@@ -50,6 +52,40 @@ RelPath CheckRel(std::string_view rel, DotDot dot_dot) {
     start = end + 1;
   }
   return out;
+}
+
+JoinedRel JoinInside(Fs& fs, std::string_view base, std::string_view rel, DotDot dot_dot) {
+  JoinedRel out;
+  RelPath checked = CheckRel(rel, dot_dot);
+  if (!checked) {
+    out.fault = checked.fault;
+    return out;
+  }
+  std::string path = checked.rel.empty() ? std::string(base) : JoinPath(base, checked.rel);
+  if (!fs.ResolvesInside(base, path)) {
+    out.fault = PathFault::Outside;
+    return out;
+  }
+  out.path = std::move(path);
+  out.rel = std::move(checked.rel);
+  return out;
+}
+
+std::string WriteTempName(std::string_view name, long pid, unsigned n) {
+  return std::string(name) + ".tmp" + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+std::optional<long> WriteTempOwner(std::string_view name) {
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const size_t dash = name.rfind('-');
+  if (dash == std::string_view::npos || !digits(name.substr(dash + 1))) return std::nullopt;
+  const size_t mark = name.rfind(".tmp", dash);
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  const std::string_view pid = name.substr(mark + 4, dash - mark - 4);
+  if (!digits(pid)) return std::nullopt;
+  return std::stol(std::string(pid));
 }
 
 std::string_view PathFaultName(PathFault fault) {

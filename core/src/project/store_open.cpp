@@ -59,6 +59,8 @@ Result<std::unique_ptr<ProjectStore>> ProjectStore::Open(std::string_view dir, S
   if (!text) return Error(std::string(kNotProject));
   auto project = Load(*text);
   if (!project) return Error(project.error());
+  // Temporary files of a save that was killed belong to no one any more.
+  (void)context.fs->RemoveStaleWriteTemps(folder);
   auto store = std::make_unique<ProjectStore>(std::move(*project), folder, context);
   store->editor_memo_ = store->ReadUiMemo();
   return store;

@@ -138,6 +138,12 @@ Result<void> ProjectStore::Save(std::string_view runtime) {
     if (context_.fs->HasContent(JoinPath(dir_, file.rel), file.content)) continue;
     out.push_back({file.rel, file.content});
   }
+  // A save killed mid-write leaves its temporary files beside their targets; they go now.
+  std::set<std::string> folders = {""};
+  for (const OutputFile& file : *files) folders.insert(DirName(file.rel));
+  for (const std::string& folder : folders) {
+    (void)context_.fs->RemoveStaleWriteTemps(folder.empty() ? dir_ : JoinPath(dir_, folder));
+  }
   if (auto written = context_.fs->WriteProject(dir_, out); !written) return Error(written.error());
   // The record follows the files it describes. Lost or cut short, it only costs a full
   // generation next time: a module is taken from disk only when its text is as recorded.

@@ -27,6 +27,8 @@ export interface OpenedProject {
   dir: string;
   revision: number;
   project: Record<string, unknown>;
+  /** Texts to show once: the project's BackUp or Resources folder is a link out of it. */
+  warnings: string[];
 }
 
 /**

@@ -53,8 +53,8 @@ class BackupTest : public ::testing::Test {
   const fs::path backups = project / "BackUp";
 };
 
-// Excluded folders at any depth, the editor memo, the build record and links must stay out of
-// the archive.
+// Excluded folders at any depth, the editor memo, the build record, links and the temporary
+// files of killed writes must stay out of the archive.
 TEST_F(BackupTest, ArchiveLeavesOutExcludedFoldersMemoAndLinks) {
   TempDir outside;
   outside.Write("secret.txt", "not mine");
@@ -70,6 +70,8 @@ TEST_F(BackupTest, ArchiveLeavesOutExcludedFoldersMemoAndLinks) {
     project.Write(rel, "excluded");
   }
   project.Write("BackUp/earlier.zip", "old");
+  project.Write("main.py.tmp4242-17", "half written");
+  project.Write("sub/a.py.tmp1-2", "half written");
   fs::create_symlink(outside / "secret.txt", project / "link.txt");
   fs::create_directory_symlink(outside.path(), project / "linked_dir");
 
@@ -88,8 +90,9 @@ TEST_F(BackupTest, EmptyProjectGivesReadableEmptyArchive) {
   ASSERT_TRUE(archive) << archive.error();
   EXPECT_TRUE(ZipNames(*archive).empty());
   auto list = ListBackups(project.path());
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].files, 0u);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ((*list)[0].files, 0u);
   EXPECT_TRUE(RestoreBackup(project.path(), "empty"));
 }
 
@@ -167,7 +170,7 @@ TEST_F(BackupTest, PruningKeepsNewestTimestampBackupsAndEveryNamedOne) {
   EXPECT_TRUE(fs::exists(backups / "20240111_080000.zip"));
   EXPECT_TRUE(fs::exists(backups / "手动.zip"));
   EXPECT_TRUE(fs::exists(backups / "19990101_000000x.zip"));
-  EXPECT_EQ(ListBackups(project.path()).size(), 12u);
+  EXPECT_EQ(ListBackups(project.path())->size(), 12u);
 
   // keep 0 never prunes; a named backup never counts against keep.
   ASSERT_TRUE(BackupProject(project.path(), "20240112_080000", 0));
@@ -180,7 +183,7 @@ TEST_F(BackupTest, PruningKeepsNewestTimestampBackupsAndEveryNamedOne) {
 }
 
 TEST_F(BackupTest, ListIsNewestFirstAndZipWinsOverFolder) {
-  EXPECT_TRUE(ListBackups(project.path()).empty());
+  EXPECT_TRUE(ListBackups(project.path())->empty());
   fs::create_directories(backups);
   WriteZip(backups / "older.zip", {{"a", "1"}, {"b", "2"}});
   WriteZip(backups / "NEWER.ZIP", {{"a", "1"}});
@@ -197,7 +200,9 @@ TEST_F(BackupTest, ListIsNewestFirstAndZipWinsOverFolder) {
   SetTime(backups / "folder", 200);
   SetTime(backups / "broken.zip", 300);
 
-  auto list = ListBackups(project.path());
+  auto listed = ListBackups(project.path());
+  ASSERT_TRUE(listed);
+  const std::vector<BackupInfo>& list = *listed;
   std::vector<std::pair<std::string, uint64_t>> got;
   for (const BackupInfo& info : list) got.emplace_back(info.name, info.files);
   const std::vector<std::pair<std::string, uint64_t>> want = {

@@ -10,7 +10,9 @@
 //   @env <NAME> <value>        an environment variable the commands see
 //   @cwd <path>                the working folder ("-" for none)
 //   @write <path> <text>       writes a file ("\n" for line breaks)
+//   @link <path> <target>      makes a symbolic link (replacing what is at <path>)
 //   @snapshot / @unchanged     remembers every file / checks that every file is as remembered
+//   @without <text>            the last result, as JSON text, does not hold <text>
 //   > <command line>           runs a line; then its expectations:
 //   ok | error <CODE>          the outcome
 //   <path> = <json>            the value at a path of the envelope (data.x, error.hint, a.b[2])
@@ -139,6 +141,12 @@ class CaseScript {
     } else if (name == "write") {
       const size_t gap = rest.find(' ');
       ASSERT_TRUE(fs_->WriteFile(rest.substr(0, gap), Unescape(rest.substr(gap + 1)))) << where;
+    } else if (name == "link") {
+      const size_t gap = rest.find(' ');
+      fs_->AddLink(rest.substr(0, gap), rest.substr(gap + 1));
+    } else if (name == "without") {
+      EXPECT_EQ(WriteJsJson(last_, 0).find(rest), std::string::npos)
+          << where << " (after: " << last_line_ << "): the result holds " << rest;
     } else if (name == "snapshot") {
       snapshot_ = fs_->files();
     } else if (name == "unchanged") {

@@ -62,5 +62,17 @@ TEST(HasDotDot, FindsItAnywhere) {
   EXPECT_FALSE(HasDotDot("/home/u/a.b/c"));
 }
 
+// The temporary-file name a write makes must be recognised again, and nothing else may be: a
+// user's file taken for one would be deleted at the next open.
+TEST(WriteTempOwner, RecognisesOnlyTheWritersNames) {
+  EXPECT_EQ(WriteTempName("main.py", 1234, 56), "main.py.tmp1234-56");
+  EXPECT_EQ(WriteTempOwner(WriteTempName("main.py", 1234, 56)), 1234);
+  EXPECT_EQ(WriteTempOwner(WriteTempName("a.tmp1-2", 9, 0)), 9);
+  for (const char* name : {"main.py", "notes.tmp", ".tmp12-3", "a.tmp-3", "a.tmp12-", "a.tmp12-x", "a.tmpx-1",
+                           "a.tmp12_3", "a.tmp99999999999-1"}) {
+    EXPECT_FALSE(WriteTempOwner(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kelo::paths

@@ -248,11 +248,13 @@ TEST(ImportFiles, NumbersTakenNamesAndSkipsMissingSources) {
 
 TEST(Assets, ListAndDelete) {
   TempDir dir;
-  EXPECT_TRUE(ListAssets(U(dir.path())).empty());
+  EXPECT_TRUE(ListAssets(U(dir.path()))->empty());
   dir.Write("Resources/b.png", "bb");
   dir.Write("Resources/A.png", "a");
   dir.Write("Resources/sub/c.png", "c");
-  auto assets = ListAssets(U(dir.path()));
+  auto listed = ListAssets(U(dir.path()));
+  ASSERT_TRUE(listed);
+  const std::vector<AssetEntry>& assets = *listed;
   ASSERT_EQ(assets.size(), 2u);
   EXPECT_EQ(assets[0].rel, "Resources/A.png");
   EXPECT_EQ(assets[1].name, "b.png");

@@ -4,6 +4,7 @@
 
 #include "kelo/catalog/catalog.hpp"
 #include "kelo/codegen/generator.hpp"
+#include "kelo/common/paths.hpp"
 #include "kelo/project/templates.hpp"
 #include "store_fixture.hpp"
 
@@ -150,6 +151,30 @@ TEST_F(SaveTest, AnUnreadableHandlerFileStopsTheSave) {
   (*created)->AddWidget("Button", 0, 0);
   EXPECT_FALSE((*created)->Save());
   EXPECT_EQ(locked.files().at("/work/Demo/Demo_cmd.py"), before);
+}
+
+// A save killed mid-write leaves "{file}.tmp{pid}-{n}" beside its target. The next open and the
+// next save take away those of ended processes in the folders they write, and nothing else.
+TEST_F(SaveTest, OpenAndSaveRemoveStaleWriteTemps) {
+  auto created = Create("Demo");
+  ASSERT_TRUE(created);
+  const std::string dir = created->dir();
+  const std::string stale = dir + "/" + paths::WriteTempName("main.py", 4242, 1);
+  const std::string running = dir + "/" + paths::WriteTempName("main.py", 77, 2);
+  fs.MarkLive(77);
+  ASSERT_TRUE(fs.WriteFile(stale, "half"));
+  ASSERT_TRUE(fs.WriteFile(running, "half"));
+  ASSERT_TRUE(fs.WriteFile(dir + "/notes.tmp", "mine"));
+  auto opened = ProjectStore::Open(dir, Context());
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_FALSE(HasFile(stale));
+  EXPECT_TRUE(HasFile(running));
+  EXPECT_TRUE(HasFile(dir + "/notes.tmp"));
+
+  ASSERT_TRUE(fs.WriteFile(stale, "half"));
+  ASSERT_TRUE((*opened)->Save());
+  EXPECT_FALSE(HasFile(stale));
+  EXPECT_TRUE(HasFile(running));
 }
 
 TEST_F(SaveTest, OpenAndReload) {

@@ -22,13 +22,17 @@ struct ProjectFile {
   std::filesystem::path source;
 };
 
+//! dir/BackUp, or "非法路径" when a symbolic link carries it (or dir/BackUp/{name}, when a name
+//! is given) out of the project: backups are read, written and pruned only inside it.
+Result<std::filesystem::path> BackupFolder(const std::filesystem::path& dir, std::string_view name = {});
+
 //! True for folder names that are never backed up, at any depth ("dist", ".git", "venv",
 //! ".venv", "build", ".kelo", "BackUp", "backup", "__pycache__", "node_modules").
 bool IsExcludedFolder(std::string_view name);
 
 //! Every regular file below `root`, depth first in name order, minus excluded folders, the
-//! editor memo ".kelo-ui.json" and symbolic links (never followed). Errors carry the system's
-//! message.
+//! editor memo ".kelo-ui.json", temporary files of interrupted writes (`paths::WriteTempName`)
+//! and symbolic links (never followed). Errors carry the system's message.
 Result<std::vector<ProjectFile>> CollectProjectFiles(const std::filesystem::path& root);
 
 //! One backup as the backup list shows it.
@@ -44,11 +48,13 @@ Result<std::filesystem::path> BackupProject(const std::filesystem::path& dir, st
                                             int64_t keep);
 
 //! The backups of a project, newest first (ties by name, descending); a zip wins over a folder
-//! of the same name. A project without a BackUp folder has none.
-std::vector<BackupInfo> ListBackups(const std::filesystem::path& dir);
+//! of the same name. A project without a BackUp folder has none; links in it are no backups.
+Result<std::vector<BackupInfo>> ListBackups(const std::filesystem::path& dir);
 
 //! Deletes all but the newest `keep` timestamp-named backups (zip and folder alike); named
-//! backups are never touched. Deletion failures are ignored.
+//! backups are never touched. Only regular zip files and real folders inside the project's own
+//! BackUp folder go, and a folder's links are removed, never followed. Deletion failures are
+//! ignored.
 void PruneBackups(const std::filesystem::path& dir, int64_t keep);
 
 //! Restores a backup over the project: files are created or overwritten, never deleted. The

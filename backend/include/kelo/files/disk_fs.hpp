@@ -18,6 +18,8 @@ class DiskFs : public Fs {
   Result<void> MakeDirs(std::string_view path) override;
   Result<void> Remove(std::string_view path) override;
   Result<std::vector<FsEntry>> List(std::string_view path) override;
+  bool ResolvesInside(std::string_view base, std::string_view path) override;
+  int RemoveStaleWriteTemps(std::string_view folder) override;
 };
 
 }  // namespace kelo::files

@@ -65,13 +65,16 @@ Result<uint64_t> CopyProjectTree(std::string_view src, std::string_view dst);
 enum class ImportTarget { Resources, Folder };
 
 //! Copies each existing source file into dir/Resources (answering "Resources/" + final name)
-//! or into dir (answering the final name). A taken name becomes stem_2.ext, stem_3.ext, …;
-//! missing sources are skipped; a failed copy stops with "{name}: {message}".
+//! or into dir (answering the final name). A taken name becomes stem_2.ext, stem_3.ext, …
+//! (a link of that name counts as taken); missing sources are skipped; a failed copy stops with
+//! "{name}: {message}". A Resources folder that a link carries out of dir: "非法路径".
 Result<std::vector<std::string>> ImportFiles(std::string_view dir, std::span<const std::string> sources,
                                              ImportTarget target);
 
 //! The files directly in dir/Resources by lower-cased name; none when there is no such folder.
-std::vector<AssetEntry> ListAssets(std::string_view dir);
+//! "非法路径" when a link carries Resources out of dir; a link in it to a file outside dir is
+//! left out.
+Result<std::vector<AssetEntry>> ListAssets(std::string_view dir);
 
 //! Deletes dir/Resources/{final name of rel} when it exists. "非法文件名" for a blank rel, one
 //! with "..", or one without a file name.

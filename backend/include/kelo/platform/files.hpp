@@ -46,6 +46,11 @@ class PendingReplace {
   FileSync sync_ = FileSync::Wait;
 };
 
+//! Removes from `folder` (not below it) the temporary files that `WriteFileAtomic` and
+//! `PendingReplace` leave behind when their process is killed mid-write: regular files named by
+//! `paths::WriteTempName` whose process is no longer running. Answers how many went.
+int RemoveStaleWriteTemps(const std::filesystem::path& folder);
+
 //! Reads a whole file; errors carry the system's message.
 Result<std::string> ReadFile(const std::filesystem::path& path);
 

@@ -22,8 +22,10 @@ struct OpenProject {
   std::unique_ptr<project::ProjectStore> store;
 };
 
-//! project_open {dir, lang?} → {dir, revision, project}: opens the folder as the editor's project
-//! (replacing one already open); "NOT_PROJECT" or the load error otherwise.
+//! project_open {dir, lang?} → {dir, revision, project, warnings}: opens the folder as the
+//! editor's project (replacing one already open); "NOT_PROJECT" or the load error otherwise.
+//! `warnings` holds a text for each of the project's BackUp and Resources folders that is a
+//! link out of the project (the commands refuse to go through it, backups included).
 Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args);
 
 //! project_create {name, parent, template, runtime?, lang?} → the state of `store_state`

@@ -1,6 +1,7 @@
 #include "kelo/platform/files.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+
+#include "kelo/common/paths.hpp"
 
 namespace kelo::platform {
 
@@ -78,6 +81,30 @@ bool FileHasContent(const std::filesystem::path& path, std::string_view content)
   return same;
 }
 
+namespace {
+
+bool ProcessRunning(long pid) {
+  if (pid <= 0) return true;  // not a process of its own: leave the file alone
+  if (pid == ::getpid()) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStaleWriteTemps(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code item_ec;
+    if (!it->is_regular_file(item_ec) || it->is_symlink(item_ec)) continue;
+    auto owner = paths::WriteTempOwner(it->path().filename().native());
+    if (!owner || ProcessRunning(*owner)) continue;
+    if (fs::remove(it->path(), item_ec)) ++removed;
+  }
+  return removed;
+}
+
 Result<PendingReplace> PendingReplace::Begin(const std::filesystem::path& path, std::string_view content,
                                              FileAccess access, FileSync sync) {
   std::error_code ec;
@@ -89,8 +116,8 @@ Result<PendingReplace> PendingReplace::Begin(const std::filesystem::path& path, 
   pending.path_ = path;
   pending.sync_ = sync;
   std::random_device rd;
-  pending.temp_ = path;
-  pending.temp_ += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 100000);
+  pending.temp_ = path.parent_path() /
+                  paths::WriteTempName(path.filename().native(), ::getpid(), rd() % 100000);
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
   pending.fd_ = ::open(pending.temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (pending.fd_ < 0) return Error(SystemMessage(errno));

@@ -94,8 +94,13 @@ class Invocation {
   Expected<Json> JsonFlag(std::string_view flag) const;
 
   //! A project-relative path from --rel: "\" to "/", leading "/" removed; empty, ".." segments,
-  //! drive letters, NUL and the like give "BAD_PATH".
+  //! drive letters, NUL and the like give "BAD_PATH", and so does a path that a symbolic link
+  //! carries out of the project (only after a successful `Store()`).
   Expected<std::string> RelFlag(std::string_view missing_message) const;
+  //! A path inside the project named by a value (`--out`, `--from`, `@file` in the editor,
+  //! `--entry`): the project folder joined with it by the one safe join ("BAD_PATH" with `hint`
+  //! when it is empty, climbs out or leads out through a link).
+  Expected<std::string> InsideProject(std::string_view value, std::string_view hint) const;
 
   //! Holds an action back until the batch saves; runs it at once elsewhere.
   Result<void> Defer(std::function<Result<void>()> action);

@@ -22,7 +22,7 @@ struct DirEntry {
 
 //! The direct entries of `base`/`rel` ("目录不存在" when that is not a folder). Names starting
 //! with ".", the folders dist, build, BackUp, __pycache__ and node_modules, and *.pyc / *.pyo
-//! files are left out.
+//! files are left out. Symbolic links count as files of size 0 (they are not followed).
 Result<std::vector<DirEntry>> ListProjectDir(Fs& fs, std::string_view base, std::string_view rel);
 
 //! Entries as the results show them: {name, rel, isDir, size}.

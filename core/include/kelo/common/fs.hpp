@@ -19,6 +19,8 @@ struct FsEntry {
   std::string name;
   bool is_dir = false;
   uint64_t size = 0;  //!< bytes; 0 for folders
+  //! A symbolic link (`is_dir` and `size` describe what it points to).
+  bool is_link = false;
 };
 
 //! One file of a project write: a path below the project folder ("/" or "\" separators) and
@@ -60,6 +62,13 @@ class Fs {
   virtual Result<void> Remove(std::string_view path) = 0;
   //! The direct entries of a folder, in no particular order.
   virtual Result<std::vector<FsEntry>> List(std::string_view path) = 0;
+  //! True when `path`, with symbolic links resolved as far as they exist (a dangling last one
+  //! included: writing there would create its target), is `base` or lies below it. The
+  //! file-system half of `paths::JoinInside`.
+  virtual bool ResolvesInside(std::string_view base, std::string_view path) = 0;
+  //! Removes from `folder` (not below it) the temporary files of writes whose process has
+  //! ended (names of `paths::WriteTempName`'s form); answers how many went.
+  virtual int RemoveStaleWriteTemps(std::string_view folder) = 0;
 };
 
 //! `base` + "/" + `rel` (no doubled separator; an empty side gives the other).

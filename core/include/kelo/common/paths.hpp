@@ -1,12 +1,18 @@
 #pragma once
 
-// The lexical half of the one safe join for project-relative paths. Every command that takes a
-// `rel` (or an entry name from an archive or a legacy folder) passes it through `CheckRel` before
-// joining it to a folder; the backend's `files::SafeJoin` adds the file-system half (the
-// canonical result must stay inside the folder).
+// The one safe join for project-relative paths. Every command that takes a `rel` (or an entry
+// name from an archive or a legacy folder) passes it through `CheckRel` before joining it to a
+// folder; the joined path must then, with symbolic links resolved, still lie inside the folder.
+// Core asks that of its `Fs` (`JoinInside`); the backend's `files::SafeJoin` is the same join
+// over std::filesystem paths, with the same resolver behind both.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+namespace kelo {
+class Fs;
+}
 
 namespace kelo::paths {
 
@@ -39,6 +45,27 @@ struct RelPath {
 //! "..", a leading separator (UNC and device paths included) and a leading drive letter; an
 //! empty text, or one made only of "." and separators, is accepted as the folder itself.
 RelPath CheckRel(std::string_view rel, DotDot dot_dot = DotDot::Anywhere);
+
+//! A project-relative path joined to its folder by `JoinInside`, or the reason it was refused.
+struct JoinedRel {
+  std::string path;  //!< the folder joined with `rel` (the folder itself for an empty `rel`)
+  std::string rel;   //!< the checked path in "/" form
+  PathFault fault = PathFault::None;
+
+  explicit operator bool() const { return fault == PathFault::None; }
+};
+
+//! The safe join of core: `CheckRel`, then the join, refused as `Outside` when the file system
+//! reports that the result, through symbolic links, leaves `base` (`Fs::ResolvesInside`).
+JoinedRel JoinInside(Fs& fs, std::string_view base, std::string_view rel, DotDot dot_dot = DotDot::Anywhere);
+
+//! The name of the temporary file through which a write replaces the file `name` (the write
+//! puts the text there first, then renames it over `name`): "{name}.tmp{pid}-{n}".
+std::string WriteTempName(std::string_view name, long pid, unsigned n);
+
+//! The process that made a name of `WriteTempName`'s form; none for any other name. Such files
+//! are left behind only by a write that was killed; they belong in no backup or package.
+std::optional<long> WriteTempOwner(std::string_view name);
 
 //! True when `path` holds ".." anywhere (the guard of commands that take whole paths).
 bool HasDotDot(std::string_view path);
