@@ -143,7 +143,7 @@ Outcome Build(Invocation& inv) {
   auto target = inv.Target();
   if (!target) return target.failure();
   std::string out_dir;
-  if (inv.place() == RunPlace::Editor) {
+  if (inv.ProjectFilesOnly()) {
     // Inside the editor generated files go below the open project only.
     const paths::RelPath rel = paths::CheckRel(*out, paths::DotDot::Segment);
     if (!rel || rel.rel.empty()) return Fail("BAD_PATH", "路径不合法：" + *out, "只能写工程目录内的相对路径");

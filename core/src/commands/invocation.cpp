@@ -126,7 +126,7 @@ std::string Invocation::LocalPath(std::string_view path) const {
 
 Expected<std::string> Invocation::ReadNamedFile(std::string_view path) const {
   std::string full;
-  if (place() == RunPlace::Editor) {
+  if (ProjectFilesOnly()) {
     // Inside the editor a file named by a command is a file of the open project.
     const paths::RelPath rel = paths::CheckRel(path, paths::DotDot::Segment);
     if (!rel || rel.rel.empty()) {
