@@ -108,7 +108,9 @@ ProjectSession::Applied ProjectSession::Apply(std::vector<Step> steps, bool seve
     if (store.dirty()) Reopen();
     return applied;
   }
-  if (save) {
+  // Held-back file changes go to the disk only together with a save that can happen: the code
+  // is generated first when there are any.
+  if (save && !binding.deferred.empty()) {
     if (auto generated = store.Generate(target); !generated) applied.save_error = Fail("SAVE_FAILED", "保存失败：" + generated.error());
   }
   for (auto& action : binding.deferred) {
