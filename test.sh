@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite:
 # C++ (ctest), UI unit tests (vitest), Python runtime tests (pytest under Xvfb),
-# browser tests (Chromium in serve mode) and window tests (Xvfb).
+# MCP server tests (the protocol client against `kelo mcp`), browser tests (Chromium in serve
+# mode) and window tests (Xvfb).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
@@ -18,6 +19,9 @@ if compgen -G "tests/python/test_*.py" >/dev/null; then
   echo "== Python tests"
   xvfb-run -a /usr/bin/python3 -m pytest tests/python -q -p no:cacheprovider
 fi
+
+echo "== MCP server tests"
+(cd frontend && KELO_CLI="$root/build/kelo" npx vitest run --config vitest.mcp.config.ts)
 
 echo "== browser tests"
 (cd frontend && KELO_STUDIO="$root/build/kelo-studio" npx vitest run --config vitest.browser.config.ts)

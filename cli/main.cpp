@@ -18,6 +18,7 @@
 #include "kelo/platform/process.hpp"
 #include "kelo/platform/system_time.hpp"
 #include "kelo/projects/program_runner.hpp"
+#include "mcp_stdio.hpp"
 
 namespace {
 
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
   env.keep_opened_project = true;
   if (std::string stamp = kelo::platform::ExecutableStamp(); !stamp.empty()) {
     env.generator_stamp = std::string("kelo ") + KELO_VERSION + " " + stamp;
+  }
+
+  // `kelo mcp`: a server for outside AI tools instead of one command.
+  if (!tokens.empty() && tokens[0] == "mcp") {
+    return kelo::cli::RunMcp(std::vector<std::string>(tokens.begin() + 1, tokens.end()), env);
   }
 
   kelo::commands::CommandRunner runner(env);

@@ -143,7 +143,7 @@ Outcome Build(Invocation& inv) {
   auto target = inv.Target();
   if (!target) return target.failure();
   std::string out_dir;
-  if (inv.place() == RunPlace::Editor) {
+  if (inv.ProjectFilesOnly()) {
     // Inside the editor generated files go below the open project only.
     auto inside = inv.InsideProject(*out, "只能写工程目录内的相对路径");
     if (!inside) return inside.failure();

@@ -129,7 +129,7 @@ std::string Invocation::LocalPath(std::string_view path) const {
 
 Expected<std::string> Invocation::ReadNamedFile(std::string_view path) const {
   std::string full;
-  if (place() == RunPlace::Editor) {
+  if (ProjectFilesOnly()) {
     // Inside the editor a file named by a command is a file of the open project.
     auto inside = InsideProject(path, "只能读工程目录内的文件");
     if (!inside) return inside.failure();

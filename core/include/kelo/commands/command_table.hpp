@@ -54,6 +54,8 @@ struct FlagSpec {
   std::string_view type;  //!< "string", "number" or "boolean"
   std::string_view desc;
   bool required = false;  //!< only for required string flags
+  bool repeatable = false;  //!< every value counts (read as a list), not only the last
+  std::string_view choices = {};  //!< the accepted values joined by "|", when the flag takes only those
 };
 
 //! One row of the command table.

@@ -48,6 +48,9 @@ struct CommandRunner::Binding {
   //! Batch only: project-relative path → pending text (none: pending deletion), so that later
   //! commands of the batch read what earlier ones wrote.
   std::map<std::string, std::optional<std::string>> overlay;
+  //! Files named by commands (--from, @file, --out) must lie inside the project, as in the
+  //! editor: set for callers that take command lines from a model.
+  bool project_files_only = false;
 };
 
 //! A widget found by name or id: its form's index and its id.
@@ -70,6 +73,11 @@ class Invocation {
   bool bound() const { return binding_ != nullptr; }
   CommandRunner::Binding* binding() { return binding_; }
   text::Lang lang() const;
+  //! True when files named by the command must lie inside the project (the editor, and bindings
+  //! that ask for it).
+  bool ProjectFilesOnly() const {
+    return binding_ && (binding_->place == RunPlace::Editor || binding_->project_files_only);
+  }
 
   //! The project folder from --dir, KELO_PROJECT or the working folder ("NO_DIR" when none).
   Expected<std::string> ProjectDir() const;
