@@ -75,7 +75,7 @@ const std::vector<Command>& Table() {
        {{"python", String}, {"dir", String}, {"script", String}, {"args", StringArray},
         {"log", String, true}},
        kInline, &runner::SpawnDetachedCommand},
-      {"debug_run", {{"dir", String}, {"python", String}}, kInline, &runner::DebugRunCommand},
+      {"debug_run", {{"dir", String}, {"python", String}, {"breakpoints", Object, true}}, kInline, &runner::DebugRunCommand},
       {"debug_command", {{"cmd", String}}, kInline, &runner::DebugCommandCommand},
       {"stop_project", {}, kInline, &runner::StopProjectCommand},
       // -- python

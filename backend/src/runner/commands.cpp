@@ -1,5 +1,9 @@
 #include "kelo/runner/commands.hpp"
 
+#include "kelo/editor/debug_files.hpp"
+#include "kelo/files/project_files.hpp"
+#include "kelo/project/project_store.hpp"
+#include "kelo/projects/commands.hpp"
 #include "kelo/runner/runner.hpp"
 
 namespace kelo::runner {
@@ -34,9 +38,32 @@ Result<Json> SpawnDetachedCommand(host::CommandContext&, const Json& args) {
                            args["script"].get<std::string>(), Strings(args["args"]), log));
 }
 
+namespace {
+
+// The breakpoints of a debug run: the ones given, else those of the editor's project when it is
+// the one being debugged, else none.
+Json BreakpointsFor(host::CommandContext& ctx, const Json& args, const std::string& dir) {
+  if (auto it = args.find("breakpoints"); it != args.end() && it->is_object()) return *it;
+  std::shared_ptr<projects::OpenProject> open;
+  {
+    std::lock_guard lock(ctx.state.project.mutex);
+    open = ctx.state.project.value;
+  }
+  if (!open || !open->store) return Json::object();
+  std::error_code ec;
+  if (!std::filesystem::equivalent(open->store->dir(), dir, ec)) return Json::object();
+  const Json& project = open->store->project().json();
+  auto it = project.find("breakpoints");
+  return it != project.end() ? *it : Json::object();
+}
+
+}  // namespace
+
 Result<Json> DebugRunCommand(host::CommandContext& ctx, const Json& args) {
-  return Pid(StartTracked(ctx.state, ctx.events, args["python"].get<std::string>(),
-                          {".kelo/debug_main.py"}, args["dir"].get<std::string>()));
+  const std::string dir = args["dir"].get<std::string>();
+  const auto files = editor::DebugFiles(BreakpointsFor(ctx, args, dir));
+  if (auto written = files::WriteProject(dir, files); !written) return Error(written.error());
+  return Pid(StartTracked(ctx.state, ctx.events, args["python"].get<std::string>(), {editor::kDebugEntry}, dir));
 }
 
 Result<Json> DebugCommandCommand(host::CommandContext& ctx, const Json& args) {

@@ -8,7 +8,8 @@ namespace kelo::runner {
 Result<Json> RunProjectCommand(host::CommandContext& ctx, const Json& args);
 //! spawn_detached {python, dir, script, args, log?}: an untracked child writing to a log file.
 Result<Json> SpawnDetachedCommand(host::CommandContext& ctx, const Json& args);
-//! debug_run {dir, python}: the debugger helper .kelo/debug_main.py, tracked.
+//! debug_run {dir, python, breakpoints?}: writes the tracer, its entry and the breakpoint table
+//! (given, else the open project's when it is `dir`) into dir/.kelo, then runs the entry, tracked.
 Result<Json> DebugRunCommand(host::CommandContext& ctx, const Json& args);
 //! debug_command {cmd}: one line to the tracked child's input.
 Result<Json> DebugCommandCommand(host::CommandContext& ctx, const Json& args);
