@@ -78,6 +78,10 @@ const std::vector<Command>& Table() {
       {"debug_run", {{"dir", String}, {"python", String}, {"breakpoints", Object, true}}, kInline, &runner::DebugRunCommand},
       {"debug_command", {{"cmd", String}}, kInline, &runner::DebugCommandCommand},
       {"stop_project", {}, kInline, &runner::StopProjectCommand},
+      {"console_take",
+       {{"stream", String}, {"text", String}, {"carry", Object, true}, {"dir", String, true},
+        {"generated", StringArray, true}},
+       kInline, &runner::ConsoleTakeCommand},
       // -- python
       {"detect_pythons", {{"preferred", String}, {"roots", StringArray}}, kBackground,
        &python::DetectPythonsCommand},

@@ -1,5 +1,6 @@
 #include "kelo/runner/commands.hpp"
 
+#include "kelo/editor/console.hpp"
 #include "kelo/editor/debug_files.hpp"
 #include "kelo/files/project_files.hpp"
 #include "kelo/project/project_store.hpp"
@@ -76,6 +77,39 @@ Result<Json> StopProjectCommand(host::CommandContext& ctx, const Json&) {
   StopTracked(ctx.state);
   ctx.events.Emit("run:exit", Json{{"code", -1}});
   return Json(nullptr);
+}
+
+Result<Json> ConsoleTakeCommand(host::CommandContext&, const Json& args) {
+  editor::ConsoleCarry carry;
+  if (auto it = args.find("carry"); it != args.end() && it->is_object()) {
+    carry.open = it->value("open", std::string());
+    carry.open_stream = it->value("stream", std::string());
+    carry.held_cr = it->value("cr", false);
+  }
+  std::set<std::string> generated;
+  if (auto it = args.find("generated"); it != args.end() && it->is_array()) {
+    for (const Json& rel : *it) {
+      if (rel.is_string()) generated.insert(rel.get<std::string>());
+    }
+  }
+  const std::string dir = args.contains("dir") && args["dir"].is_string() ? args["dir"].get<std::string>() : "";
+  editor::ConsoleIntake intake =
+      editor::TakeConsoleInput(carry, args["stream"].get<std::string>(), args["text"].get<std::string>());
+  Json lines = Json::array();
+  for (const editor::ConsoleLine& line : intake.lines) {
+    Json item = editor::ConsoleLineJson(line);
+    if (line.cls == "err" && !dir.empty()) {
+      if (auto link = editor::ParseTraceLink(line.text, dir, generated)) {
+        item["link"] = Json{{"rel", link->rel}, {"line", link->line}};
+      }
+    }
+    lines.push_back(std::move(item));
+  }
+  Json stops = Json::array();
+  for (const editor::DebugStop& stop : intake.stops) stops.push_back(editor::DebugStopJson(stop));
+  return Json{{"carry", {{"open", carry.open}, {"stream", carry.open_stream}, {"cr", carry.held_cr}}},
+              {"lines", std::move(lines)},
+              {"stops", std::move(stops)}};
 }
 
 }  // namespace kelo::runner

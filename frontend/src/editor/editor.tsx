@@ -59,7 +59,7 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      const action = actionForKey(e, dialog !== null || dialogOpen());
+      const action = actionForKey(e, dialog !== null || dialogOpen(), undefined, ctx);
       if (!action) return;
       e.preventDefault();
       runAction(action.name, ctx);

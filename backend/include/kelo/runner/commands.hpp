@@ -16,4 +16,11 @@ Result<Json> DebugCommandCommand(host::CommandContext& ctx, const Json& args);
 //! stop_project: ends the tracked child's tree and emits "run:exit" with code -1, always.
 Result<Json> StopProjectCommand(host::CommandContext& ctx, const Json& args);
 
+//! console_take {stream, text, carry?, dir?, generated?}: one piece of console input ("stdout",
+//! "stderr", "stdin" typed by the user, "close" at the end) through the console rules → {carry,
+//! lines: [{text, cls, group?, link?: {rel, line}}], stops: [{file, line, func, vars}]}. The
+//! page keeps `carry` (the open line) and hands it back with the next piece; links point at
+//! project files under `dir` other than the `generated` ones.
+Result<Json> ConsoleTakeCommand(host::CommandContext& ctx, const Json& args);
+
 }  // namespace kelo::runner
