@@ -162,6 +162,16 @@ export class EditorModel {
     if (first) this.notify();
   }
 
+  /** Grows when files changed on disk behind the code view, which then reads them again. */
+  codeSeq = 0;
+
+  reloadCode(): void {
+    this.codeEdits.clear();
+    this.codeDirty.clear();
+    this.codeSeq++;
+    this.notify();
+  }
+
   /** Grows with every jump, so that a jump to the same place still moves the view. */
   jumpSeq = 0;
 

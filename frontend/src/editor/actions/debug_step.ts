@@ -9,6 +9,7 @@ function step(name: ActionName, cmd: 'c' | 'n' | 's' | 'r', label: string, keyTe
     name,
     label,
     inFields: true,
+    debugKey: true,
     keyTest,
     enabled: ({ run }) => run.debugging && run.stop !== null,
     async perform({ model, run }) {

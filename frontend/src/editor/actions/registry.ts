@@ -47,7 +47,8 @@ function inTextField(target: EventTarget | null): boolean {
 /**
  * The action whose shortcut this key event is, or null. Keys do nothing during an input-method
  * composition or while a dialog is open; in a text field only the actions marked `inFields`
- * apply. With a context, only enabled actions count (F5 runs, or continues while debugging). A
+ * apply. With a context only enabled actions count (F5 runs, or continues while debugging);
+ * without one, the debugger's keys are left out. A
  * key claimed by two actions runs neither and warns.
  */
 export function actionForKey(
@@ -58,7 +59,7 @@ export function actionForKey(
 ): EditorAction | null {
   if (e.isComposing || e.keyCode === 229) return null;
   const typing = inTextField(e.target);
-  const matches = actions.filter((a) => a.keyTest?.(e) && (!ctx || !a.enabled || a.enabled(ctx)));
+  const matches = actions.filter((a) => a.keyTest?.(e) && (ctx ? !a.enabled || a.enabled(ctx) : !a.debugKey));
   if (matches.length > 1) {
     console.warn(`shortcut claimed twice: ${matches.map((m) => m.name).join(', ')}`);
     return null;
