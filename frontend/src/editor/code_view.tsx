@@ -10,6 +10,7 @@ import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/sea
 import { EditorState, type Extension } from '@codemirror/state';
 import { drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { listDir, readText, type DirEntry } from '../api/files';
 import type { GeneratedFile } from '../api/store';
 import { t } from '../i18n';
 import { toast } from '../ui/toast';
@@ -49,6 +50,25 @@ const tabKeys = keymap.of([
   },
 ]);
 
+const TEXT_FILE = /\.(py|txt|json|md|csv|ini)$/i;
+
+// Text files the user keeps beside the generated ones (helper modules, notes) at the top of the
+// project folder; they are the user's own.
+async function withOtherFiles(dir: string, generated: GeneratedFile[]): Promise<GeneratedFile[]> {
+  const known = new Set(generated.map((f) => f.rel.toLowerCase()));
+  let entries: DirEntry[] = [];
+  try {
+    entries = await listDir(dir, '');
+  } catch {
+    return generated;
+  }
+  const extra = entries.filter((e) => !e.isDir && TEXT_FILE.test(e.name) && !known.has(e.rel.toLowerCase()) && e.size < 1_000_000);
+  const texts = await Promise.all(
+    extra.map((e) => readText(`${dir}/${e.rel}`).then((content) => ({ rel: e.rel, content, readonly: false }), () => null)),
+  );
+  return [...generated, ...texts.filter((f): f is GeneratedFile => f !== null)];
+}
+
 function pick(list: GeneratedFile[], ctx: EditorContext): GeneratedFile | undefined {
   const { model } = ctx;
   const wanted = list.find((f) => f.rel === model.codeFile) ?? list.find((f) => f.rel.toLowerCase() === model.codeFile.toLowerCase());
@@ -74,6 +94,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     let live = true;
     model
       .op<GeneratedFile[]>('generate')
+      .then((generated) => withOtherFiles(model.dir, generated))
       .then((list) => {
         if (!live) return;
         setFiles(list);

@@ -83,6 +83,7 @@ export function breakpointGutter(toggle: (line: number) => void): Extension {
     marksField,
     gutter({
       class: 'cm-bp-gutter',
+      renderEmptyElements: true,
       lineMarker(view, line) {
         const state = view.state.field(marksField);
         const number = view.state.doc.lineAt(line.from).number;
