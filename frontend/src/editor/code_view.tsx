@@ -36,6 +36,7 @@ const tabKeys = keymap.of([
   {
     key: 'Tab',
     run: (view) => {
+      if (view.state.readOnly) return true;
       const sel = view.state.selection.main;
       if (!sel.empty) return indentMore(view);
       const line = view.state.doc.lineAt(sel.head);
@@ -46,7 +47,7 @@ const tabKeys = keymap.of([
       view.dispatch({ changes: { from: sel.head, insert: ' '.repeat(spaces) }, selection: { anchor: sel.head + spaces }, userEvent: 'input' });
       return true;
     },
-    shift: indentLess,
+    shift: (view) => view.state.readOnly || indentLess(view),
   },
 ]);
 
