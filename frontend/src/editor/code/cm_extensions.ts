@@ -5,7 +5,10 @@ import { type Completion, type CompletionContext, type CompletionResult } from '
 import { syntaxTree } from '@codemirror/language';
 import { RangeSet, StateEffect, StateField, type Extension } from '@codemirror/state';
 import { Decoration, EditorView, GutterMarker, gutter, type DecorationSet } from '@codemirror/view';
+import { t } from '../../i18n';
 import { PUNCTUATION } from './punctuation';
+
+const RUNTIME_MODULE = 'Fun';
 
 // ---- breakpoints and the debug line ---------------------------------------------------------
 
@@ -201,8 +204,8 @@ export function completionSource(data: () => CompletionData) {
       return { from: quoted.from + 1, options, validFor: /^\w*$/ };
     }
     const word = context.matchBefore(/\w+$/);
-    if (word && 'Fun'.startsWith(word.text) && word.text.length > 0) {
-      return { from: word.from, options: [{ label: 'Fun', type: 'namespace', detail: '公共函数模块（Fun.xxx）' }] };
+    if (word && word.text.length > 0 && RUNTIME_MODULE.startsWith(word.text)) {
+      return { from: word.from, options: [{ label: RUNTIME_MODULE, type: 'namespace', detail: t('code.funModule') }] };
     }
     return null;
   };
