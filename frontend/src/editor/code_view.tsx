@@ -105,7 +105,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     return () => {
       live = false;
     };
-  }, [revision, model.codeSeq]);
+  }, [revision, model.codeSeq, model.savedSeq]);
 
   const list = files ?? [];
   const open = pick(list, ctx);

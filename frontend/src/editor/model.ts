@@ -132,6 +132,8 @@ export class EditorModel {
       for (const e of edits) if (this.codeEdits.get(e.rel) === e.content) this.codeEdits.delete(e.rel);
       await this.op('save');
       if (this.codeEdits.size === 0) this.codeDirty.clear();
+      this.savedSeq++;
+      this.notify();
       return true;
     };
     const next = this.saving.then(run, run);
@@ -161,6 +163,9 @@ export class EditorModel {
     this.codeDirty.add(rel);
     if (first) this.notify();
   }
+
+  /** Grows with every save: the code view lists the files again. */
+  savedSeq = 0;
 
   /** Grows when files changed on disk behind the code view, which then reads them again. */
   codeSeq = 0;

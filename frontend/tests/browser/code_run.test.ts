@@ -2,7 +2,7 @@
 // bracket becomes ASCII), run with F5 and read the output and the exit line, answer an input()
 // prompt from the console's input row, set a breakpoint in a helper module from the gutter,
 // step over and continue.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -31,7 +31,8 @@ beforeAll(async () => {
   await page.fill('[data-field="project-name"]', 'Learn');
   await page.click('[data-action="create"]');
   await page.waitForSelector('[data-screen="editor"]');
-  dir = join(work, 'Learn');
+  // The project folder the launcher made under the chosen location.
+  dir = join(work, readdirSync(work).find((n) => existsSync(join(work, n, 'console_main.py'))) ?? 'Learn');
 }, 60_000);
 
 afterAll(async () => {
@@ -100,8 +101,7 @@ describe('code, run and debug', () => {
     writeFileSync(join(dir, 'helper.py'), 'def area(w, h):\n    size = w * h\n    return size\n');
     await typeCode(['import helper', 'print("area", helper.area(3, 4))']);
     await page.click('[data-action="save"]');
-    // The helper joins the file list after the next regeneration.
-    await page.click('[data-action="view.code"]');
+    // The helper joins the file list when the save refreshes it.
     await page.waitForSelector('[data-code-file="helper.py"]', { timeout: 10_000 });
     await page.click('[data-code-file="helper.py"]');
     await page.waitForSelector('[data-code-editor][data-file="helper.py"]');

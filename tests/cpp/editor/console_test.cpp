@@ -90,7 +90,9 @@ TEST(ConsoleInput, StopRecordsAreTakenOutOnlyWhenWellFormed) {
     ConsoleIntake in = TakeConsoleInput(carry, "stdout", c.line + "\n");
     EXPECT_EQ(in.stops.size(), c.stop ? 1u : 0u) << c.line;
     EXPECT_EQ(in.lines.size(), c.stop ? 0u : 1u) << c.line;
-    if (!c.stop) EXPECT_EQ(in.lines[0].text, c.line);
+    if (!c.stop) {
+      EXPECT_EQ(in.lines[0].text, c.line);
+    }
   }
   ConsoleCarry carry;
   auto in = TakeConsoleInput(carry, "stdout", marker + R"({"t": "stop", "file": null, "line": 7, "func": "g",)");
