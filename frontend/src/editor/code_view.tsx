@@ -56,7 +56,7 @@ const TEXT_FILE = /\.(py|txt|json|md|csv|ini)$/i;
 // Text files the user keeps beside the generated ones (helper modules, notes) at the top of the
 // project folder; they are the user's own.
 async function withOtherFiles(dir: string, generated: GeneratedFile[]): Promise<GeneratedFile[]> {
-  const known = new Set(generated.map((f) => f.rel.toLowerCase()));
+  const known = new Set([...generated.map((f) => f.rel.toLowerCase()), 'project.kelo.json']);
   let entries: DirEntry[] = [];
   try {
     entries = await listDir(dir, '');
