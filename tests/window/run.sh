@@ -55,10 +55,12 @@ pid=$!
 editor_title="Kelo - Greeter · Turn every Python idea into a real app"
 wid="$(timeout 20 xdotool search --sync --onlyvisible --name "^${editor_title}\$" | head -1)" || true
 [[ -n "$wid" ]] || { cat "$work/err2"; fail "the project did not open in the editor"; }
-sleep 1
+# The page retitles the window once the editor has painted; the window then resizes to the
+# editor's size and repaints.
+sleep 2
 shot="${KELO_EDITOR_SCREENSHOT:-$work/editor.png}"
-import -window root "$shot"
+import -window "$wid" "$shot"
 spread="$(convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
 echo "editor screenshot $shot, grey spread $spread"
-awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the editor screenshot is blank"
+awk -v s="$spread" 'BEGIN { exit !(s > 0.08) }' || fail "the editor window stayed blank"
 echo "window test: 3 passed, 0 failed"

@@ -16,6 +16,8 @@ export async function openEditor(app: App, state: StoreState): Promise<void> {
   // The veil paints first; the editor is built on the next frame.
   await new Promise((r) => requestAnimationFrame(() => r(null)));
   app.show({ kind: 'editor', state });
+  // The title changes once the editor has painted (outside tools wait for it).
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(null))));
   void setWindowSize(1520, 940, 1180, 720);
   void setWindowTitle(windowTitle(name));
 }

@@ -3,22 +3,31 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { t } from '../i18n';
+import { noticeOpen } from '../ui/modal';
 
 export function DialogFrame(props: { name: string; title: string; onClose(): void; children: ComponentChildren; wide?: boolean }) {
   const box = useRef<HTMLDivElement>(null);
   useEffect(() => {
     box.current?.querySelector<HTMLElement>('input, button:not(.icon-btn)')?.focus();
   }, []);
+  // Escape closes the dialog wherever the focus is (a notice above it answers Escape first).
+  const close = useRef(props.onClose);
+  close.current = props.onClose;
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented || noticeOpen()) return;
+      if ((e.target as HTMLElement | null)?.closest?.('[data-editing]')) return;
+      e.preventDefault();
+      close.current();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
   return (
     <div class="modal-veil" onMouseDown={(e) => e.target === e.currentTarget && props.onClose()}>
       <div ref={box} class={props.wide ? 'modal wide' : 'modal'} role="dialog" aria-modal="true" aria-label={props.title}
         data-dialog={props.name}
-        onKeyDown={(e) => {
-          if (e.key === 'Escape' && !(e.target as HTMLElement).closest('[data-editing]')) {
-            e.stopPropagation();
-            props.onClose();
-          }
-        }}>
+>
         <div class="modal-head">
           <h2>{props.title}</h2>
           <button type="button" class="icon-btn" aria-label={t('common.close')} data-action="dialog.close" onClick={props.onClose}>

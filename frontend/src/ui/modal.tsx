@@ -37,6 +37,11 @@ export function ask(options: AskOptions): Promise<AskAnswer> {
   });
 }
 
+/** True while a notice dialog is open. */
+export function noticeOpen(): boolean {
+  return pending.length > 0;
+}
+
 /** True while a notice dialog or any other dialog is open (global keys stand still then). */
 export function dialogOpen(): boolean {
   return pending.length > 0 || document.querySelector('[data-dialog]') !== null;
@@ -72,6 +77,7 @@ function Notice({ p }: { p: Pending }) {
   const onKey = (e: KeyboardEvent) => {
     if (e.key === 'Escape') {
       e.stopPropagation();
+      e.preventDefault();
       if (o.escapeValue !== undefined) close(p, o.escapeValue);
       else if (!o.strict) close(p, null);
     } else if (e.key === 'Enter' && o.input && !e.isComposing) {

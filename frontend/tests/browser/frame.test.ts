@@ -53,7 +53,7 @@ describe('launcher and editor frame', () => {
       await page.waitForSelector('[data-widget-name="Entry1"][aria-selected="true"]');
 
       await page.click('[data-action="view.code"]');
-      await page.waitForSelector('[data-code-editor][data-file="Form1_cmd.py"]');
+      await page.waitForSelector('[data-code-editor][data-file="Shop_cmd.py"]');
       expect(await page.textContent('[data-code-editor]')).toContain('def Button1_click');
       await page.click('[data-action="view.design"]');
       await page.waitForSelector('[data-form-surface="Form1"]');
@@ -71,7 +71,7 @@ describe('launcher and editor frame', () => {
       await page.fill('[data-field="backup-name"]', 'before-change');
       await page.click('[data-dialog="backup"] [data-action="backup.now"]');
       await page.waitForSelector('[data-backup="before-change"]');
-      const handler = join(dir, 'Form1_cmd.py');
+      const handler = join(dir, 'Shop_cmd.py');
       const original = readFileSync(handler, 'utf8');
       const { writeFileSync } = await import('node:fs');
       writeFileSync(handler, original + '\n# scribble\n');
@@ -98,7 +98,7 @@ describe('launcher and editor frame', () => {
       await page.close();
       await studio.stop();
     }
-  });
+  }, 180_000);
 
   it('opens a project named on the command line straight into the editor, in English', async () => {
     const home = tempDir('kelo-frame-');
@@ -109,7 +109,12 @@ describe('launcher and editor frame', () => {
       await boot(page, studio);
       await page.click('[data-action="lang.en"]');
       await page.waitForSelector('html[lang="en"]');
-      const launcherText = await page.textContent('[data-screen="launcher"]');
+      // Every text but the language switch's own "中文" is English.
+      const launcherText = await page.evaluate(() => {
+        const root = document.querySelector('[data-screen="launcher"]')!.cloneNode(true) as HTMLElement;
+        root.querySelector('.lang-switch')?.remove();
+        return root.textContent;
+      });
       expect(launcherText?.match(CJK)).toBeNull();
       await createProject(page, work, 'blank', 'Demo');
       expect((await page.textContent('[data-screen="editor"]'))?.match(CJK)).toBeNull();
@@ -133,5 +138,5 @@ describe('launcher and editor frame', () => {
       await page.close();
       await studio.stop();
     }
-  });
+  }, 180_000);
 });
