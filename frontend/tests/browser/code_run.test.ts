@@ -118,6 +118,7 @@ describe('code, run and debug', () => {
     expect(vars).toContain('w');
     expect(vars).toContain('3');
     await page.waitForSelector('[data-code-editor][data-file="helper.py"] [data-debug-line="2"]');
+    if (process.env.KELO_SHOTS) await page.screenshot({ path: join(process.env.KELO_SHOTS, 'debug-stop.png') });
 
     await page.keyboard.press('F10');
     await page.waitForFunction(() => document.querySelector('[data-debug-where]')?.textContent === 'helper.py:3');
