@@ -33,10 +33,51 @@ export async function spawnDetached(
   return invokeCmd<number>('spawn_detached', { python, dir, script, args, log });
 }
 
-/** Runs the debugger helper .kelo/debug_main.py of the project as the tracked child. */
-export async function debugRun(dir: string, python: string): Promise<number> {
+/** Writes the tracer, its entry and the breakpoint table into dir/.kelo and runs the entry as
+ *  the tracked child. Without `breakpoints` the host takes the open project's. */
+export async function debugRun(dir: string, python: string, breakpoints?: Record<string, number[]>): Promise<number> {
   if (!inHost()) return previewRun();
-  return invokeCmd<number>('debug_run', { dir, python });
+  return invokeCmd<number>('debug_run', breakpoints ? { dir, python, breakpoints } : { dir, python });
+}
+
+/** The open line a console carries from one piece of input to the next. */
+export interface ConsoleCarry {
+  open: string;
+  stream: string;
+  cr: boolean;
+}
+
+export interface ConsoleLineOut {
+  text: string;
+  /** '' (output), 'err', 'warn', 'sys', 'ok', 'stdin', 'group' */
+  cls: string;
+  group?: string;
+  link?: { rel: string; line: number };
+}
+
+export interface DebugStop {
+  file: string | null;
+  line: number;
+  func: string;
+  vars: Record<string, string>;
+}
+
+export interface ConsoleTaken {
+  carry: ConsoleCarry;
+  lines: ConsoleLineOut[];
+  stops: DebugStop[];
+}
+
+/** One piece of console input through the console rules of the host: output chunks ("stdout",
+ *  "stderr"), a typed line ("stdin") or the end ("close"). */
+export async function consoleTake(
+  stream: 'stdout' | 'stderr' | 'stdin' | 'close',
+  text: string,
+  carry: ConsoleCarry,
+  dir = '',
+  generated: string[] = [],
+): Promise<ConsoleTaken> {
+  return invokeCmd<ConsoleTaken>('console_take', { stream, text, carry, dir, generated });
 }
 
 /** Sends one line to the tracked child's input (console input, debugger commands). */

@@ -1,15 +1,93 @@
-// The code view: the project's files as the store would generate them (nothing is written), a
-// read-only badge on generated files, and the chosen file's text. Editing, completion and the
-// debugger's gutter build on this place.
-import { useEffect, useState } from 'preact/hooks';
+// The code view: the project's files as the store generates them, a badge per file (generated
+// and read-only, the user's code, other text), and the chosen file in the code editor component.
+// Edits of user files are kept in the model and written before the next save; generated files
+// are read-only. The gutter toggles breakpoints through the store; the debugger's line is marked.
+import { autocompletion, closeBrackets, completionKeymap } from '@codemirror/autocomplete';
+import { defaultKeymap, history, historyKeymap, indentLess, indentMore } from '@codemirror/commands';
+import { python } from '@codemirror/lang-python';
+import { bracketMatching, defaultHighlightStyle, indentOnInput, indentUnit, syntaxHighlighting } from '@codemirror/language';
+import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
+import { EditorState, type Extension } from '@codemirror/state';
+import { drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { listDir, readText, type DirEntry } from '../api/files';
 import type { GeneratedFile } from '../api/store';
 import { t } from '../i18n';
+import { toast } from '../ui/toast';
 import type { EditorContext } from './actions/types';
+import { breakpointsOf } from './actions/debug';
+import {
+  breakpointGutter,
+  completionSource,
+  punctuationInput,
+  runtimeFunctions,
+  setMarks,
+  type CompletionData,
+} from './code/cm_extensions';
+import { detectIndent } from './code/punctuation';
+
+function badge(f: GeneratedFile): string {
+  if (f.readonly) return t('code.badgeGenerated');
+  return f.rel.toLowerCase().endsWith('.py') ? t('code.badgeMine') : t('code.badgeText');
+}
+
+// Tab and Shift+Tab indent by the file's width; Tab at the end of a non-empty line does nothing.
+const tabKeys = keymap.of([
+  {
+    key: 'Tab',
+    run: (view) => {
+      if (view.state.readOnly) return true;
+      const sel = view.state.selection.main;
+      if (!sel.empty) return indentMore(view);
+      const line = view.state.doc.lineAt(sel.head);
+      if (sel.head === line.to && line.text.trim() !== '') return true;
+      const width = view.state.facet(indentUnit).length;
+      const col = sel.head - line.from;
+      const spaces = width - (col % width);
+      view.dispatch({ changes: { from: sel.head, insert: ' '.repeat(spaces) }, selection: { anchor: sel.head + spaces }, userEvent: 'input' });
+      return true;
+    },
+    shift: (view) => view.state.readOnly || indentLess(view),
+  },
+]);
+
+const TEXT_FILE = /\.(py|txt|json|md|csv|ini)$/i;
+
+// Text files the user keeps beside the generated ones (helper modules, notes) at the top of the
+// project folder; they are the user's own.
+async function withOtherFiles(dir: string, generated: GeneratedFile[]): Promise<GeneratedFile[]> {
+  const known = new Set([...generated.map((f) => f.rel.toLowerCase()), 'project.kelo.json']);
+  let entries: DirEntry[] = [];
+  try {
+    entries = await listDir(dir, '');
+  } catch {
+    return generated;
+  }
+  const extra = entries.filter((e) => !e.isDir && TEXT_FILE.test(e.name) && !known.has(e.rel.toLowerCase()) && e.size < 1_000_000);
+  const texts = await Promise.all(
+    extra.map((e) => readText(`${dir}/${e.rel}`).then((content) => ({ rel: e.rel, content, readonly: false }), () => null)),
+  );
+  return [...generated, ...texts.filter((f): f is GeneratedFile => f !== null)];
+}
+
+function pick(list: GeneratedFile[], ctx: EditorContext): GeneratedFile | undefined {
+  const { model } = ctx;
+  const wanted = list.find((f) => f.rel === model.codeFile) ?? list.find((f) => f.rel.toLowerCase() === model.codeFile.toLowerCase());
+  if (wanted) return wanted;
+  const form = model.activeForm();
+  const handler = form ? list.find((f) => !f.readonly && f.rel.toLowerCase() === `${form.name}_cmd.py`.toLowerCase()) : undefined;
+  return handler ?? list.find((f) => !f.readonly) ?? list[0];
+}
 
 export function CodeView({ ctx }: { ctx: EditorContext }) {
   const { model } = ctx;
   const [files, setFiles] = useState<GeneratedFile[] | null>(null);
   const [error, setError] = useState('');
+  const host = useRef<HTMLDivElement>(null);
+  const view = useRef<EditorView | null>(null);
+  const shown = useRef<{ rel: string; seq: number } | null>(null);
+  const ctxRef = useRef(ctx);
+  ctxRef.current = ctx;
   const revision = model.state.revision;
 
   // Stale requests are dropped: only the latest generation is shown.
@@ -17,6 +95,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     let live = true;
     model
       .op<GeneratedFile[]>('generate')
+      .then((generated) => withOtherFiles(model.dir, generated))
       .then((list) => {
         if (!live) return;
         setFiles(list);
@@ -26,23 +105,101 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     return () => {
       live = false;
     };
-  }, [revision]);
+  }, [revision, model.codeSeq, model.savedSeq]);
 
   const list = files ?? [];
-  const pick = () => {
-    const wanted = list.find((f) => f.rel === model.codeFile);
-    if (wanted) return wanted;
-    const form = model.activeForm();
-    const handler = form ? list.find((f) => !f.readonly && f.rel.toLowerCase() === `${form.name}_cmd.py`.toLowerCase()) : undefined;
-    return handler ?? list.find((f) => !f.readonly) ?? list[0];
-  };
-  const open = pick();
-  const line = model.codeFile === open?.rel ? model.initialLine() : undefined;
+  const open = pick(list, ctx);
+  const rel = open?.rel ?? '';
+  const storedBps = (rel && breakpointsOf(model.state.meta)[rel]) || [];
+  const debugLine = model.debugLine && model.debugLine.file === rel ? model.debugLine.line : null;
 
+  const completionData = (): CompletionData => {
+    const m = ctxRef.current.model;
+    const fun = list.find((f) => f.rel === 'Fun.py');
+    const form = m.activeForm();
+    const forms = m.state.formOrder.map((id) => m.state.forms[id]).filter(Boolean);
+    const widgetsOf = (f: (typeof forms)[number]) => (f?.widgets ?? []).map((w) => w.name as string);
+    const own = form ? widgetsOf(form) : [];
+    const others = forms.filter((f) => f !== form).flatMap(widgetsOf);
+    return {
+      runtime: fun ? runtimeFunctions(fun.content) : [],
+      widgets: [...own, ...others.filter((w) => !own.includes(w))],
+      forms: forms.map((f) => f.name as string),
+    };
+  };
+
+  const toggle = (line: number) => {
+    const c = ctxRef.current;
+    const file = list.find((f) => f.rel === shown.current?.rel);
+    if (!file) return;
+    if (file.readonly) {
+      toast('info', t('debug.readonlyHint'));
+      return;
+    }
+    void c.model.op('toggleBreakpoint', { file: file.rel, line }).catch((err) => toast('err', (err as Error).message));
+  };
+
+  const extensions = (file: GeneratedFile, text: string): Extension[] => [
+    lineNumbers(),
+    breakpointGutter(toggle),
+    history(),
+    drawSelection(),
+    highlightActiveLine(),
+    bracketMatching(),
+    closeBrackets(),
+    indentOnInput(),
+    indentUnit.of(' '.repeat(detectIndent(text))),
+    python(),
+    syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+    search({ top: true }),
+    highlightSelectionMatches(),
+    autocompletion({ override: [completionSource(completionData)], maxRenderedOptions: 300 }),
+    punctuationInput(),
+    tabKeys,
+    keymap.of([...completionKeymap, ...searchKeymap, ...historyKeymap, ...defaultKeymap]),
+    EditorState.readOnly.of(file.readonly),
+    EditorView.editable.of(true),
+    EditorView.updateListener.of((u) => {
+      if (!u.docChanged || file.readonly) return;
+      ctxRef.current.model.editCode(file.rel, u.state.doc.toString());
+    }),
+  ];
+
+  // The editor shows the chosen file: a new state when the file changes or was reread from
+  // disk; pending edits of a file survive regenerations of the list.
   useEffect(() => {
-    if (!line) return;
-    document.querySelector(`[data-code-line="${line}"]`)?.scrollIntoView({ block: 'center' });
-  }, [open?.rel, line]);
+    if (!host.current || !open) return;
+    const seq = model.codeSeq;
+    if (shown.current && shown.current.rel === open.rel && shown.current.seq === seq && view.current) return;
+    const text = model.codeEdits.get(open.rel) ?? open.content;
+    const state = EditorState.create({ doc: text, extensions: extensions(open, text) });
+    if (!view.current) view.current = new EditorView({ state, parent: host.current });
+    else view.current.setState(state);
+    shown.current = { rel: open.rel, seq };
+  }, [open?.rel, model.codeSeq, files === null]);
+
+  // A regenerated read-only file is shown as it now is.
+  useEffect(() => {
+    const v = view.current;
+    if (!v || !open || !open.readonly || shown.current?.rel !== open.rel) return;
+    if (v.state.doc.toString() !== open.content) v.dispatch({ changes: { from: 0, to: v.state.doc.length, insert: open.content } });
+  }, [open?.content]);
+
+  // Breakpoints and the debug line follow the store and the debugger.
+  useEffect(() => {
+    view.current?.dispatch({ effects: setMarks.of({ breakpoints: storedBps, debugLine }) });
+  }, [rel, JSON.stringify(storedBps), debugLine, shown.current?.seq]);
+
+  // Jumps (a traceback link, a debugger stop, the memo) put the line in the middle.
+  const line = debugLine ?? (model.codeFile === rel ? model.initialLine() : undefined);
+  useEffect(() => {
+    const v = view.current;
+    if (!v || !line || line > v.state.doc.lines) return;
+    const pos = v.state.doc.line(line).from;
+    v.dispatch({ selection: { anchor: pos }, effects: EditorView.scrollIntoView(pos, { y: 'center' }) });
+  }, [rel, line, model.jumpSeq]);
+
+  useEffect(() => () => view.current?.destroy(), []);
 
   return (
     <section class="code-view" aria-label={t('editor.code')}>
@@ -50,23 +207,23 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
         {files === null && !error && <p class="muted">{t('code.loading')}</p>}
         {error && <p class="form-error" data-message="err">{error}</p>}
         {list.map((f) => (
-          <button type="button" class={f.rel === open?.rel ? 'code-file active' : 'code-file'} data-code-file={f.rel}
+          <button type="button" class={f.rel === rel ? 'code-file active' : 'code-file'} data-code-file={f.rel}
             onClick={() => model.openCode(f.rel)}>
-            <span>{f.rel}</span>
+            <span>{f.rel}{model.codeDirty.has(f.rel) ? ' •' : ''}</span>
             {f.readonly && <span class="badge">{t('code.readonly')}</span>}
           </button>
         ))}
       </nav>
-      {open && (
-        <div class="code-text" data-code-editor data-file={open.rel} tabIndex={0}>
-          {open.content.split('\n').map((text, i) => (
-            <div class={i + 1 === line ? 'code-line current' : 'code-line'} data-code-line={i + 1}>
-              <span class="ln">{i + 1}</span>
-              <span class="lt">{text}</span>
-            </div>
-          ))}
-        </div>
-      )}
+      <div class="code-pane">
+        {open && (
+          <div class="code-head">
+            <span class="code-name">{open.rel}</span>
+            <span class={open.readonly ? 'badge' : 'badge ok'} data-code-badge>{badge(open)}</span>
+          </div>
+        )}
+        <div class="code-text" ref={host} data-code-editor={open ? '' : undefined} data-file={rel || undefined}
+          data-readonly={open?.readonly ? 'true' : undefined} />
+      </div>
     </section>
   );
 }

@@ -41,6 +41,23 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
     model.lang = lang;
   }, [lang]);
 
+  // A stop of the debugger opens its file at its line; a stop outside the project is a line.
+  useEffect(() => {
+    run.onStop = (stop) => {
+      model.setDock('output');
+      if (stop.file) {
+        model.debugLine = { file: stop.file, line: stop.line };
+        model.openCode(stop.file, stop.line);
+      } else {
+        run.push(t('debug.hit', stop.file ?? '?', String(stop.line)), 'sys');
+      }
+    };
+    run.onExit = () => {
+      model.debugLine = null;
+      model.notify();
+    };
+  }, [model, run]);
+
   const ctx: EditorContext = { app, model, run, dialog, openDialog: setDialog };
   const ctxRef = useRef(ctx);
   ctxRef.current = ctx;
@@ -59,7 +76,7 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      const action = actionForKey(e, dialog !== null || dialogOpen());
+      const action = actionForKey(e, dialog !== null || dialogOpen(), undefined, ctx);
       if (!action) return;
       e.preventDefault();
       runAction(action.name, ctx);

@@ -1,6 +1,7 @@
 // The editor's model of the open project: a read-only copy of the host store's state, kept up
 // to date from operation replies and "store:change" events, plus the window's own view state.
 // Every change of the document is a store operation in the host; nothing here edits the copy.
+import { writeProject } from '../api/files';
 import { onStoreChange, storeOp, storeState, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
 
 type Listener = () => void;
@@ -36,6 +37,10 @@ export class EditorModel {
   lang: 'zh' | 'en';
   codeFile = '';
   codeDirty = new Set<string>();
+  /** Texts of user files edited in the code view and not saved yet (rel → text). */
+  codeEdits = new Map<string, string>();
+  /** The line the debugger stands on (file, line), drawn by the code view. */
+  debugLine: { file: string; line: number } | null = null;
   private readonly listeners = new Set<Listener>();
   private readonly unsubscribe: Array<() => void> = [];
   private memoTimer: ReturnType<typeof setTimeout> | null = null;
@@ -121,8 +126,14 @@ export class EditorModel {
   /** Saves after every save already queued; resolves true on success, rejects with the error. */
   save(): Promise<boolean> {
     const run = async () => {
+      // A save reads the user's handler files from disk: edits go there first.
+      const edits = [...this.codeEdits].map(([rel, content]) => ({ rel, content }));
+      if (edits.length > 0) await writeProject(this.dir, edits);
+      for (const e of edits) if (this.codeEdits.get(e.rel) === e.content) this.codeEdits.delete(e.rel);
       await this.op('save');
-      this.codeDirty.clear();
+      if (this.codeEdits.size === 0) this.codeDirty.clear();
+      this.savedSeq++;
+      this.notify();
       return true;
     };
     const next = this.saving.then(run, run);
@@ -145,9 +156,34 @@ export class EditorModel {
     this.notify();
   }
 
+  /** Records an edit of a user file; it is written before the next save. */
+  editCode(rel: string, text: string): void {
+    const first = !this.codeDirty.has(rel);
+    this.codeEdits.set(rel, text);
+    this.codeDirty.add(rel);
+    if (first) this.notify();
+  }
+
+  /** Grows with every save: the code view lists the files again. */
+  savedSeq = 0;
+
+  /** Grows when files changed on disk behind the code view, which then reads them again. */
+  codeSeq = 0;
+
+  reloadCode(): void {
+    this.codeEdits.clear();
+    this.codeDirty.clear();
+    this.codeSeq++;
+    this.notify();
+  }
+
+  /** Grows with every jump, so that a jump to the same place still moves the view. */
+  jumpSeq = 0;
+
   openCode(file: string, line?: number): void {
     this.codeFile = file;
     this.memoLine = line;
+    this.jumpSeq++;
     this.view = 'code';
     this.scheduleMemo();
     this.notify();

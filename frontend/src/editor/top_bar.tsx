@@ -5,6 +5,7 @@ import { openFolder } from '../app/open_flow';
 import { openEditor } from '../app/screens';
 import { t } from '../i18n';
 import { ask } from '../ui/modal';
+import { breakpointCount } from './actions/debug';
 import { isEnabled, runAction } from './actions/registry';
 import type { ActionName, EditorContext } from './actions/types';
 
@@ -48,7 +49,7 @@ function ProjectSwitch({ ctx }: { ctx: EditorContext }) {
 
 export function TopBar({ ctx }: { ctx: EditorContext }) {
   const { model, run } = ctx;
-  const bp = Array.isArray(model.state.meta.breakpoints) ? model.state.meta.breakpoints.length : 0;
+  const bp = breakpointCount(model.state.meta);
   return (
     <header class="top-bar" role="toolbar" aria-label={t('editor.toolbar')}>
       <button type="button" class="brand-mark" data-action="back" title={t('editor.back')} aria-label={t('editor.back')}

@@ -196,6 +196,26 @@ TEST_F(RunnerTest, DebugCommandFeedsTheChildsInput) {
   EXPECT_EQ(sink_.Output(), "got:c\ngot:第一行\ngot:two words\n");
 }
 
+// debug_run writes its own tracer, entry and breakpoint table (malformed entries dropped) into
+// .kelo before it starts, so a stale or missing tracer never runs; the stop record and the "c"
+// reply travel over the child's streams.
+TEST_F(RunnerTest, DebugRunWritesItsFilesAndStopsAtABreakpoint) {
+  WriteText(dir_ / "main.py", "a = 1\nb = a + 1\nprint('b', b)\n");
+  WriteText(dir_ / ".kelo/kelo_debug.py", "raise SystemExit('stale tracer')\n");
+  const Json breakpoints = {{"MAIN.py", {2, "x", 0}}, {"gone.py", Json::array()}};
+  auto started = Call("debug_run", {{"dir", dir_.path().string()}, {"python", kSystemPython},
+                                    {"breakpoints", breakpoints}});
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(ReadText(dir_ / ".kelo/breakpoints.json"), "{\n  \"MAIN.py\": [\n    2\n  ]\n}\n");
+  ASSERT_TRUE(sink_.WaitForOutput("@@KELODBG@@{\"t\": \"stop\", \"file\": \"main.py\", \"line\": 2"))
+      << sink_.Output();
+  EXPECT_NE(sink_.Output().find("\"vars\": {\"a\": \"1\"}"), std::string::npos) << sink_.Output();
+  ASSERT_TRUE(Call("debug_command", {{"cmd", "c"}}));
+  EXPECT_TRUE(sink_.WaitForOutput("b 2\n"));
+  ASSERT_TRUE(Eventually([&] { return !sink_.Exits().empty(); }));
+  EXPECT_EQ(sink_.Exits().front(), 0);
+}
+
 // A child that has ended leaves no input behind to write to.
 TEST_F(RunnerTest, InputSlotEmptiesWhenTheChildEnds) {
   ASSERT_TRUE(RunPython("print('bye')\n"));

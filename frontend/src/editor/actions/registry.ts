@@ -3,6 +3,7 @@ import { back } from './back';
 import { backupNow } from './backup_now';
 import { backupOpen } from './backup_open';
 import { debug } from './debug';
+import { debugContinue, debugInto, debugOut, debugOver } from './debug_step';
 import { diagnostics } from './diagnostics';
 import { help } from './help';
 import { publish } from './publish';
@@ -16,7 +17,7 @@ import { viewCode } from './view_code';
 import { viewDesign } from './view_design';
 
 export const ACTIONS: readonly EditorAction[] = [
-  save, undo, redo, viewDesign, viewCode, back, run, stop, debug, backupNow, backupOpen, publish, help, diagnostics,
+  save, undo, redo, viewDesign, viewCode, back, run, stop, debug, debugContinue, debugOver, debugInto, debugOut, backupNow, backupOpen, publish, help, diagnostics,
 ];
 
 export function findAction(name: ActionName): EditorAction {
@@ -46,12 +47,19 @@ function inTextField(target: EventTarget | null): boolean {
 /**
  * The action whose shortcut this key event is, or null. Keys do nothing during an input-method
  * composition or while a dialog is open; in a text field only the actions marked `inFields`
- * apply. A key claimed by two actions runs neither and warns.
+ * apply. With a context only enabled actions count (F5 runs, or continues while debugging);
+ * without one, the debugger's keys are left out. A
+ * key claimed by two actions runs neither and warns.
  */
-export function actionForKey(e: KeyboardEvent, dialogOpen: boolean, actions: readonly EditorAction[] = ACTIONS): EditorAction | null {
+export function actionForKey(
+  e: KeyboardEvent,
+  dialogOpen: boolean,
+  actions: readonly EditorAction[] = ACTIONS,
+  ctx?: EditorContext,
+): EditorAction | null {
   if (e.isComposing || e.keyCode === 229) return null;
   const typing = inTextField(e.target);
-  const matches = actions.filter((a) => a.keyTest?.(e));
+  const matches = actions.filter((a) => a.keyTest?.(e) && (ctx ? !a.enabled || a.enabled(ctx) : !a.debugKey));
   if (matches.length > 1) {
     console.warn(`shortcut claimed twice: ${matches.map((m) => m.name).join(', ')}`);
     return null;

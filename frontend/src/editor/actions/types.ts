@@ -14,6 +14,10 @@ export type ActionName =
   | 'run'
   | 'stop'
   | 'debug'
+  | 'debug.continue'
+  | 'debug.over'
+  | 'debug.into'
+  | 'debug.out'
   | 'backup.now'
   | 'backup.open'
   | 'publish'
@@ -39,6 +43,8 @@ export interface EditorAction {
   /** Shortcuts that work while a text field has the focus (Ctrl+S, F5). */
   inFields?: boolean;
   enabled?(ctx: EditorContext): boolean;
+  /** Its shortcut applies only while a program is being debugged (F5 continues then). */
+  debugKey?: boolean;
   perform(ctx: EditorContext): void | Promise<void>;
 }
 

@@ -1,0 +1,30 @@
+// What Run and Debug do before the program starts: an interpreter must be chosen and the
+// project (code edits first) saved. Answers the interpreter, or null when the start is off.
+import { storeOp, type GeneratedFile } from '../../api/store';
+import { t } from '../../i18n';
+import { toast } from '../../ui/toast';
+import type { EditorContext } from './types';
+
+export async function prepareRun(ctx: EditorContext): Promise<string | null> {
+  const { app, model, run } = ctx;
+  const python = app.settings.pythonPath;
+  if (!python) {
+    toast('err', t('run.noPython'));
+    return null;
+  }
+  try {
+    await model.save();
+  } catch (err) {
+    toast('err', t('editor.saveFailed', (err as Error).message));
+    return null;
+  }
+  // Traceback links leave the generated files alone.
+  try {
+    const files = (await storeOp<GeneratedFile[]>('generate', {}, model.lang)).value;
+    run.generated = files.filter((f) => f.readonly).map((f) => f.rel);
+  } catch {
+    run.generated = [];
+  }
+  run.dir = model.dir;
+  return python;
+}
