@@ -33,6 +33,7 @@ const std::vector<Command>& Table() {
       {"window_set_title", {{"title", String}}, kInline, &WindowSetTitleCommand},
       {"window_monitor", {}, kInline, &WindowMonitorCommand},
       {"startup_project", {}, kInline, &StartupProjectCommand},
+      {"cli_path", {}, kInline, &CliPathCommand},
       {"window_guard_close", {{"on", Bool}}, kInline, &WindowGuardCloseCommand},
       {"window_close", {}, kInline, &WindowCloseCommand},
       // -- files

@@ -1,5 +1,7 @@
 #include "kelo/host/host_commands.hpp"
 
+#include "kelo/platform/process.hpp"
+
 #include <filesystem>
 
 #include <arpa/inet.h>
@@ -71,6 +73,12 @@ Result<Json> WindowGuardCloseCommand(CommandContext& ctx, const Json& args) {
 Result<Json> WindowCloseCommand(CommandContext& ctx, const Json&) {
   if (ctx.window != nullptr) ctx.window->Close();
   return Json(nullptr);
+}
+
+Result<Json> CliPathCommand(CommandContext&, const Json&) {
+  const std::string self = platform::ExecutablePath();
+  if (self.empty()) return Json("kelo");
+  return Json((std::filesystem::path(self).parent_path() / "kelo").string());
 }
 
 Result<Json> StartupProjectCommand(CommandContext& ctx, const Json&) {

@@ -5,6 +5,7 @@ import { backupProject } from '../api/backups';
 import { listDir, mkdir, openProjectStore, probeProject } from '../api';
 import { storeState, type StoreState } from '../api/store';
 import { t } from '../i18n';
+import { toast } from '../ui/toast';
 import type { App } from './app';
 
 /** The backup name for now: local time as YYYYMMDD_HHMMSS. */
@@ -45,7 +46,10 @@ export async function openFolder(app: App, dir: string): Promise<StoreState> {
   }
   const lang = app.settings.language === 'en' ? 'en' : 'zh';
   try {
-    await openProjectStore(dir, lang);
+    const opened = await openProjectStore(dir, lang);
+    // A BackUp or Resources folder that is a link out of the project is refused by every
+    // command: say so once here.
+    for (const warning of opened.warnings ?? []) toast('err', warning);
   } catch (err) {
     throw new Error(openErrorText((err as Error).message));
   }

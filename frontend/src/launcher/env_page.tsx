@@ -5,6 +5,7 @@ import { createVenv, detectPythons, type PythonInfo } from '../api/python';
 import type { App } from '../app/app';
 import { t, type Lang } from '../i18n';
 import { DiagnosticsCard } from './diagnostics_card';
+import { McpCard } from './mcp_card';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
 
@@ -133,10 +134,13 @@ export function EnvPage({ app, onLanguage }: { app: App; onLanguage(lang: Lang):
       </>
       )}
       {group === 'ai' && (
-        <section class="card">
-          <h3>{t('env.group.ai')}</h3>
-          <p class="muted" data-message="info">{t('common.notYet')}</p>
-        </section>
+        <>
+          <section class="card">
+            <h3>{t('env.aiModels')}</h3>
+            <p class="muted" data-message="info">{t('common.notYet')}</p>
+          </section>
+          <McpCard app={app} />
+        </>
       )}
       {group === 'editor' && (
       <>

@@ -22,6 +22,8 @@ Result<Json> WindowSetTitleCommand(CommandContext& ctx, const Json& args);
 Result<Json> WindowGuardCloseCommand(CommandContext& ctx, const Json& args);
 //! window_close {}: closes the window for good.
 Result<Json> WindowCloseCommand(CommandContext& ctx, const Json& args);
+//! cli_path {} → the `kelo` command line beside this executable (for outside tools' settings).
+Result<Json> CliPathCommand(CommandContext& ctx, const Json& args);
 //! startup_project {} → the folder named on the command line (absolute), or null.
 Result<Json> StartupProjectCommand(CommandContext& ctx, const Json& args);
 Result<Json> WindowMonitorCommand(CommandContext& ctx, const Json& args);

@@ -77,5 +77,7 @@ std::optional<std::filesystem::path> FindProgram(
 //! Names the build of the running program: its executable's inode, size and modification time,
 //! which change whenever the program is rebuilt or replaced. "" when they cannot be read.
 std::string ExecutableStamp();
+//! The running executable's own path, or empty when the system does not tell.
+std::string ExecutablePath();
 
 }  // namespace kelo::platform

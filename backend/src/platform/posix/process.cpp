@@ -3,6 +3,8 @@
 // child started.
 #include "kelo/platform/process.hpp"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -450,6 +452,12 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name,
     dirs.remove_prefix(colon + 1);
   }
   return std::nullopt;
+}
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
 }
 
 std::string ExecutableStamp() {
