@@ -8,6 +8,7 @@
 #include "kelo/legacy/commands.hpp"
 #include "kelo/net/commands.hpp"
 #include "kelo/projects/commands.hpp"
+#include "kelo/resources/commands.hpp"
 #include "kelo/python/commands.hpp"
 #include "kelo/runner/commands.hpp"
 #include "kelo/settings/commands.hpp"
@@ -125,6 +126,10 @@ const std::vector<Command>& Table() {
       {"project_open", {{"dir", String}, {"lang", String, true}}, kInline, &projects::ProjectOpenCommand},
       {"project_close", {}, kInline, &projects::ProjectCloseCommand},
       {"project_command", {{"line", String}, {"lang", String, true}}, kInline, &projects::ProjectCommandCommand},
+      // -- encrypted resources
+      {"encrypt_resources", {{"rels", StringArray}}, kInline, &resources::EncryptResourcesCommand},
+      {"decrypt_resources", {{"rels", StringArray}}, kInline, &resources::DecryptResourcesCommand},
+      {"read_kel", {{"path", String}}, kInline, &resources::ReadKelCommand},
   };
   return table;
 }
