@@ -6,7 +6,6 @@
 # ============================================================
 import base64
 import datetime
-import hashlib
 import json
 import os
 import re
@@ -100,6 +99,7 @@ def secret_hits(folder):
                     reason = ""
                 if reason:
                     hits.append((rel, reason, False))
+    hits.sort(key=lambda h: h[0])
     return hits
 
 
@@ -192,16 +192,32 @@ def get_sql(name):
     return get_text(name)
 
 
+def _user_dir():
+    """本用户自己的临时目录（0700）；别人建的或别人能进的不用。"""
+    tag = str(os.getuid()) if hasattr(os, "getuid") else "user"
+    folder = os.path.join(tempfile.gettempdir(), "kelo_assets_" + tag)
+    try:
+        os.mkdir(folder, 0o700)
+    except FileExistsError:
+        pass
+    st = os.lstat(folder)
+    if hasattr(os, "getuid") and (not os.path.isdir(folder) or os.path.islink(folder)
+                                  or st.st_uid != os.getuid() or st.st_mode & 0o077):
+        raise OSError("临时目录不安全: " + folder)
+    return folder
+
+
 def get_path(name):
     if not has(name):
         return ""
-    folder = os.path.join(tempfile.gettempdir(), "kelo_asset_" + hashlib.md5(name.encode("utf-8")).hexdigest()[:12])
+    folder = os.path.join(_user_dir(), hashlib.md5(name.encode("utf-8")).hexdigest()[:12])
     path = os.path.join(folder, os.path.basename(name.replace("\\\\", "/")) or "asset.bin")
-    if not os.path.isfile(path):
-        os.makedirs(folder, exist_ok=True)
-        tmp = path + ".part"
-        with open(tmp, "wb") as f:
-            f.write(get_bytes(name))
+    data = get_bytes(name)
+    if not os.path.isfile(path) or os.path.getsize(path) != len(data):
+        os.makedirs(folder, 0o700, exist_ok=True)
+        fd, tmp = tempfile.mkstemp(dir=folder)
+        with os.fdopen(fd, "wb") as f:
+            f.write(data)
         os.replace(tmp, path)
     return path
 '''
