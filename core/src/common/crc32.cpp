@@ -1,8 +1,6 @@
 #include "kelo/common/crc32.hpp"
 
 #include <array>
-#include <bit>
-#include <cstring>
 
 namespace kelo {
 namespace {
@@ -32,14 +30,9 @@ uint32_t Crc32(std::string_view bytes, uint32_t previous) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t n = bytes.size();
   while (n >= 8) {
-    uint32_t lo = 0;
-    uint32_t hi = 0;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + 4, 4);
-    if constexpr (std::endian::native == std::endian::big) {
-      lo = __builtin_bswap32(lo);
-      hi = __builtin_bswap32(hi);
-    }
+    // Little-endian loads written out, which compilers turn into plain loads where they can.
+    uint32_t lo = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    const uint32_t hi = uint32_t{p[4]} | uint32_t{p[5]} << 8 | uint32_t{p[6]} << 16 | uint32_t{p[7]} << 24;
     lo ^= c;
     c = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF] ^
         kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF] ^
