@@ -479,11 +479,16 @@ def main():
     if code != 0:
         fatal("打包失败（返回码 %d）" % code)
     onefile = bool(OPT.get("onefile"))
-    result = os.path.join(outdir, name) if not onefile else outdir
-    left = [h for h in secret_hits(result)] if os.path.isdir(result) else []
+    if tool == "nuitka":
+        # Nuitka names the folder after the entry script and the program by --output-filename
+        result = outdir if onefile else os.path.join(outdir, os.path.splitext(os.path.basename(entry))[0] + ".dist")
+        program = os.path.join(result, name + ".exe")
+    else:
+        result = outdir if onefile else os.path.join(outdir, name)
+        program = os.path.join(result, name + EXE)
+    left = secret_hits(result) if os.path.isdir(result) else []
     if left:
         fatal("打包出来的程序里有本机配置文件（AI 密钥等）：%s，已停止。" % "、".join(h[0] for h in left))
-    program = os.path.join(outdir, name + EXE) if onefile else os.path.join(outdir, name, name + EXE)
     say("打包完成：%s" % outdir)
     say("  可执行文件：%s" % program)
 

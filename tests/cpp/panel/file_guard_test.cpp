@@ -41,7 +41,8 @@ TEST(FileGuard, Delete) {
   EXPECT_FALSE(core.allowed);
   EXPECT_EQ(core.message, "「.kelo-ui.json」是工程必需文件，不能删除");
 
-  EXPECT_EQ(CheckDelete(kOneForm, "Form2.py", false, text::Lang::Zh).message, "工程只有一个界面，删掉就没界面可用了");
+  // the first form's module is named after the project
+  EXPECT_EQ(CheckDelete(kOneForm, "Demo.py", false, text::Lang::Zh).message, "工程只有一个界面，删掉就没界面可用了");
 
   auto ui = CheckDelete(kTwoForms, "Form2.py", false, text::Lang::Zh);
   ASSERT_TRUE(ui.allowed);
