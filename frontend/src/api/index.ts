@@ -12,3 +12,6 @@ export * from './dbtool';
 export * from './net';
 export * from './files';
 export * from './project';
+export * from './resources';
+export * from './packaging';
+export * from './panel';
