@@ -30,9 +30,9 @@ TEST(PublishProgress, StepsAndPackagerLines) {
       {"[1/4] 加密素材（Resources -> .dat）\n", 2, "加密素材（Resources -> .dat）"},  // 0 + 8/5 = 1.6 < 2
       {"[2/4] 准备入口脚本\n", 8 + 12.0 / 5, "准备入口脚本"},
       {"[4/4] 开始打包（pyinstaller）\n", 80 + 4, "开始打包（pyinstaller）"},
-      {"INFO: checking Analysis\n", 80 + 0.12 * 20, "分析依赖"},
-      // the label changed; the step is still known, so later lines keep moving the bar
+      {"INFO: checking Analysis\n", 84, "开始打包（pyinstaller）"},  // 80 + 0.12 × 20 is below the bar
       {"INFO: Building PYZ (ZlibArchive)\n", 80 + 0.35 * 20, "打包模块"},
+      // the label changed; the step is still known, so later lines keep moving the bar
       {"INFO: Building PKG\nINFO: Building EXE from EXE-00.toc\n", 80 + 0.75 * 20, "生成 EXE"},  // furthest line of a batch
       {"INFO: Building PYZ\n", 80 + 0.75 * 20, "生成 EXE"},         // never back
       {"INFO: Building COLLECT\n", 80 + 0.9 * 20, "复制依赖"},
