@@ -7,6 +7,7 @@
 #include "kelo/packaging/progress.hpp"
 #include "kelo/packaging/publish.hpp"
 #include "kelo/packaging/publish_options.hpp"
+#include "kelo/packaging/secret_files.hpp"
 #include "kelo/platform/files.hpp"
 #include "kelo/projects/commands.hpp"
 #include "kelo/runner/runner.hpp"
@@ -78,7 +79,11 @@ Result<Json> StartPublishCommand(host::CommandContext& ctx, const Json& args) {
   if (!options) return Error(options.error());
   const std::filesystem::path root = files::PathFromUtf8(dir);
   const auto hits = ScanSecrets(root);
-  if (!hits.empty()) return Json{{"blocked", HitsJson(hits)}, {"movable", AllByName(hits)}};
+  if (!hits.empty()) {
+    Json blocked = {{"blocked", HitsJson(hits)}, {"movable", AllByName(hits)}};
+    if (!AllByName(hits)) blocked["message"] = BlockedMessage(hits[0].rel, hits[0].reason, hits.size());
+    return blocked;
+  }
   (*options)["icon"] = PrepareIcon(root, (*options)["icon"].get<std::string>());
   auto script = DriverScript(DriverOptions(*options, facts, dir, python, *entry));
   if (!script) return Error(script.error());

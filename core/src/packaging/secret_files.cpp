@@ -64,4 +64,10 @@ std::string MovedName(std::string_view rel) {
   return out;
 }
 
+std::string BlockedMessage(std::string_view first_rel, std::string_view first_reason, size_t hits) {
+  std::string out = "工程里有不能打包的文件：" + std::string(first_rel) + " — " + std::string(first_reason);
+  if (hits > 1) out += "（还有 " + std::to_string(hits - 1) + " 个）";
+  return out + "。先删掉或移出去再打包。";
+}
+
 }  // namespace kelo::packaging

@@ -30,7 +30,7 @@ export interface PublishOptions {
 
 export type StartPublishResult =
   | { pid: number; output: string; entry: string; tool: string }
-  | { blocked: SecretHit[]; movable: boolean };
+  | { blocked: SecretHit[]; movable: boolean; message?: string };
 
 export interface PublishProgress {
   percent: number;

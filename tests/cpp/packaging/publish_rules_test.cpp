@@ -135,6 +135,8 @@ TEST(SecretFiles, NamesAndTexts) {
     EXPECT_EQ(reason.find("1234"), std::string::npos);
   }
   EXPECT_EQ(MovedName("a/b\\c.key"), "a_b_c.key");
+  EXPECT_EQ(BlockedMessage("cfg/app.ini", "含有密钥字段", 3), "工程里有不能打包的文件：cfg/app.ini — 含有密钥字段（还有 2 个）。先删掉或移出去再打包。");
+  EXPECT_EQ(BlockedMessage("a.ini", "含有密钥字段", 1), "工程里有不能打包的文件：a.ini — 含有密钥字段。先删掉或移出去再打包。");
 }
 
 TEST(PublishOptions, NormalisedAndChecked) {

@@ -33,4 +33,9 @@ std::string SecretInText(std::string_view text);
 //! replaced by "_".
 std::string MovedName(std::string_view rel);
 
+//! The message that stops packaging when a hit cannot be moved out automatically:
+//! "工程里有不能打包的文件：{rel} — {reason}（还有 {n} 个）。先删掉或移出去再打包。" (the count only when
+//! there are more hits).
+std::string BlockedMessage(std::string_view first_rel, std::string_view first_reason, size_t hits);
+
 }  // namespace kelo::packaging
