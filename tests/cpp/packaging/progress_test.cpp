@@ -14,7 +14,7 @@ struct Step {
   const char* stage;
 };
 
-void Run(std::initializer_list<Step> steps) {
+void Feed(std::initializer_list<Step> steps) {
   PublishProgress p;
   for (const Step& s : steps) {
     ApplyPublishOutput(p, s.text);
@@ -24,7 +24,7 @@ void Run(std::initializer_list<Step> steps) {
 }
 
 TEST(PublishProgress, StepsAndPackagerLines) {
-  Run({
+  Feed({
       {"=====\nKelo 打包  App  1.0.0  (pyinstaller)\n", 2, "准备打包"},
       {"INFO: Building PYZ\n", 2, "准备打包"},                      // no step yet: nothing to move inside
       {"[1/4] 加密素材（Resources -> .dat）\n", 2, "加密素材（Resources -> .dat）"},  // 0 + 8/5 = 1.6 < 2
@@ -41,7 +41,7 @@ TEST(PublishProgress, StepsAndPackagerLines) {
 }
 
 TEST(PublishProgress, MarkersWeightsAndBounds) {
-  Run({
+  Feed({
       {"[3/4] 编译成 .pyd\n[2/4] earlier\n", 8 + 12.0 / 5, "earlier"},  // the last marker of a batch decides
       {"[3/0]   \n", 20 + 60.0 / 5, "earlier"},                         // n 0 counts as 4; empty text keeps the stage
       {"[6/10] x\n", 99, "x"},  // steps past four weigh 100 / n; the bar stops at 99 until done
