@@ -86,12 +86,11 @@ Result<void> EncryptOne(const fs::path& base, const std::string& rel, CryptRepor
   if (!plain) return Error(plain.error());
   auto written = platform::WriteFileAtomic(*kel_path, codegen::PackKel(rel, *plain));
   if (!written) return Error(written.error());
-  // The plain file goes only once the container on disk reads back to the same bytes.
+  // The plain file goes only once the container on disk decrypts back to the same bytes.
   auto back = platform::ReadFile(*kel_path);
-  auto check = back ? codegen::ReadKel(*back) : Result<codegen::KelContents>(Error(back.error()));
-  if (!check || !check->valid || check->bytes != *plain) {
+  if (!back || !codegen::KelHolds(*back, rel, *plain)) {
     fs::remove(*kel_path, ec);
-    return Error(check ? "写入的加密文件校验不通过" : check.error());
+    return Error(back ? "写入的加密文件校验不通过" : back.error());
   }
   if (!fs::remove(*plain_path, ec) && ec) return Error(ErrorText(ec));
   ++report.done;

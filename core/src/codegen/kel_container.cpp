@@ -1,5 +1,6 @@
 #include "kelo/codegen/kel_container.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -107,6 +108,28 @@ Result<KelContents> ReadKel(std::string_view data) {
   out.stored_crc = GetU32(data, tail + 4);
   out.valid = Crc32(out.bytes) == out.stored_crc;
   return out;
+}
+
+bool KelHolds(std::string_view data, std::string_view name, std::string_view plain) {
+  std::string stored_name(name);
+  for (char& ch : stored_name) {
+    if (ch == '\\') ch = '/';
+  }
+  if (data.size() != kKelHeaderBytes + stored_name.size() + plain.size()) return false;
+  if (!HasKelMagic(data) || GetU32(data, 4) != kKelVersion || GetU32(data, 8) != stored_name.size()) return false;
+  if (data.substr(12, stored_name.size()) != stored_name) return false;
+  const size_t payload_at = 16 + stored_name.size();
+  if (GetU32(data, payload_at - 4) != plain.size()) return false;
+  const size_t tail = payload_at + plain.size();
+  if (GetU32(data, tail) != 0 || GetU32(data, tail + 4) != Crc32(plain)) return false;
+  char piece[1 << 16];
+  for (size_t at = 0; at < plain.size(); at += sizeof piece) {
+    const size_t n = std::min(sizeof piece, plain.size() - at);
+    std::memcpy(piece, data.data() + payload_at + at, n);
+    KelXor(piece, n, at);
+    if (std::memcmp(piece, plain.data() + at, n) != 0) return false;
+  }
+  return true;
 }
 
 bool HasKelMagic(std::string_view data) { return data.substr(0, 4) == kKelMagic; }

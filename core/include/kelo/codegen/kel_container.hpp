@@ -53,6 +53,10 @@ struct KelContents {
 //! payloads; `bytes` is the XORed payload as stored).
 Result<KelContents> ReadKel(std::string_view data);
 
+//! True when `data` is a valid container of exactly `plain` stored under `name`: decrypted piece by
+//! piece and compared, without a second copy of the payload (the check after writing one).
+bool KelHolds(std::string_view data, std::string_view name, std::string_view plain);
+
 //! True when `data` begins with the magic.
 bool HasKelMagic(std::string_view data);
 
