@@ -8,6 +8,7 @@
 #include "kelo/codegen/kel_container.hpp"
 #include "kelo/files/safe_path.hpp"
 #include "kelo/platform/files.hpp"
+#include "kelo/resources/kel_stream.hpp"
 
 namespace kelo::resources {
 namespace fs = std::filesystem;
@@ -82,15 +83,12 @@ Result<void> EncryptOne(const fs::path& base, const std::string& rel, CryptRepor
     }
   }
   if (!fs::is_regular_file(*plain_path, ec)) return Error("文件不存在");
-  auto plain = platform::ReadFile(*plain_path);
-  if (!plain) return Error(plain.error());
-  auto written = platform::WriteFileAtomic(*kel_path, codegen::PackKel(rel, *plain));
+  auto written = StreamPack(*plain_path, *kel_path, rel);
   if (!written) return Error(written.error());
   // The plain file goes only once the container on disk decrypts back to the same bytes.
-  auto back = platform::ReadFile(*kel_path);
-  if (!back || !codegen::KelHolds(*back, rel, *plain)) {
+  if (!StreamHolds(*kel_path, *plain_path, rel)) {
     fs::remove(*kel_path, ec);
-    return Error(back ? "写入的加密文件校验不通过" : back.error());
+    return Error("写入的加密文件校验不通过");
   }
   if (!fs::remove(*plain_path, ec) && ec) return Error(ErrorText(ec));
   ++report.done;
@@ -103,18 +101,18 @@ Result<void> DecryptOne(const fs::path& base, const std::string& rel, CryptRepor
   if (!plain_path) return Error(plain_path.error());
   auto kel_path = Join(base, rel + std::string(codegen::kKelExtension));
   if (!kel_path) return Error(kel_path.error());
-  auto data = platform::ReadFile(*kel_path);
-  if (!data) return Error(data.error());
-  auto read = codegen::ReadKel(*data);
-  if (!read) return Error(read.error());
-  if (!read->valid || read->flags != 0) return Error("校验失败，文件可能被改过");
   std::error_code ec;
   if (fs::exists(fs::symlink_status(*plain_path, ec))) {
+    auto data = platform::ReadFile(*kel_path);
+    if (!data) return Error(data.error());
+    auto read = codegen::ReadKel(*data);
+    if (!read) return Error(read.error());
+    if (!read->valid || read->flags != 0) return Error("校验失败，文件可能被改过");
     // The same content already lies there: only the container goes. Anything else stays.
     if (!platform::FileHasContent(*plain_path, read->bytes)) return Error("原文件已经存在，内容和加密文件不同，没有覆盖");
   } else {
-    auto written = platform::WriteFileAtomic(*plain_path, read->bytes);
-    if (!written) return Error(written.error());
+    auto unpacked = StreamUnpack(*kel_path, *plain_path);
+    if (!unpacked) return Error(unpacked.error());
   }
   if (!fs::remove(*kel_path, ec) && ec) return Error(ErrorText(ec));
   ++report.done;
