@@ -2849,8 +2849,9 @@ def _walk_named(folder, filename):
 
 
 # ---------------- 加密资源（KEL1）透明解密 ----------------
+# 密钥跟着每个程序一起发出去：加密只是让资源不那么一眼可见，不是保密。
 _KEL_MAGIC = b"KEL1"
-_KEL_KEY = b"Kelo-Res-Key-v1!"
+_KEL_KEY = b"@KELO_RESOURCE_KEY@"
 
 
 def _kel_xor(data):
@@ -2863,6 +2864,13 @@ def _kel_xor(data):
 
 def _kel_unpack(data, path):
     """解开一个 KEL1 容器，返回 (存储的名字, 原文件字节)。"""
+    name, plain, checksum = _kel_open(data, path)
+    if zlib.crc32(plain) & 0xFFFFFFFF != checksum:
+        raise ValueError("加密资源校验失败（文件可能被改过）: %s" % path)
+    return name, plain
+
+
+def _kel_open(data, path):
     if len(data) < 24 or data[:4] != _KEL_MAGIC:
         raise ValueError("不是 Kelo 加密资源: %s" % path)
     version, name_len = struct.unpack_from("<II", data, 4)
@@ -2883,31 +2891,76 @@ def _kel_unpack(data, path):
     plain = _kel_xor(payload)
     if flags:
         plain = zlib.decompress(plain)
-    if zlib.crc32(plain) & 0xFFFFFFFF != checksum:
-        raise ValueError("加密资源校验失败（文件可能被改过）: %s" % path)
-    return name, plain
+    return name, plain, checksum
+
+
+def _kel_base_name(name):
+    """存储名字的最后一段（/ 和 \\ 都算分隔符）；空、"." 和 ".." 都用 res.bin。"""
+    base = re.split(r"[\\/]", _str(name))[-1]
+    return "res.bin" if base in ("", ".", "..") else base
+
+
+def _kel_user_dir():
+    """本用户自己的缓存目录（0700，属主必须是自己），不能用时返回 ""。"""
+    if hasattr(os, "getuid"):
+        tag = str(os.getuid())
+    else:
+        tag = re.sub(r"[^0-9A-Za-z_.-]", "_", os.environ.get("USERNAME", "") or "user")
+    folder = os.path.join(tempfile.gettempdir(), "kelo_cache_" + tag)
+    try:
+        os.mkdir(folder, 0o700)
+    except FileExistsError:
+        pass
+    except OSError:
+        return ""
+    try:
+        st = os.lstat(folder)
+    except OSError:
+        return ""
+    import stat as _stat
+    if not _stat.S_ISDIR(st.st_mode):
+        return ""
+    if hasattr(os, "getuid") and (st.st_uid != os.getuid() or st.st_mode & 0o077):
+        return ""
+    return folder
+
+
+def _kel_file_crc(path):
+    crc = 0
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            crc = zlib.crc32(block, crc)
+    return crc & 0xFFFFFFFF
 
 
 def _kel_cache(name, plain):
-    """把解开的内容放进临时目录的缓存，内容不变就复用。"""
+    """把解开的内容放进本用户的缓存，内容不变（校验相同）就复用；写不了时返回 ""。"""
     key = hashlib.md5(name.encode("utf-8") + b"|" + plain).hexdigest()[:12]
-    folder = os.path.join(tempfile.gettempdir(), "kelo_res_" + key[:6])
-    base = os.path.basename(name.replace("\\", "/")) or "res.bin"
-    target = os.path.join(folder, key + "_" + base)
-    if os.path.isfile(target):
-        return target
-    os.makedirs(folder, exist_ok=True)
-    fd, tmp = tempfile.mkstemp(dir=folder, prefix=".part_")
+    user_dir = _kel_user_dir()
+    if not user_dir:
+        return ""
+    folder = os.path.join(user_dir, "kelo_res_" + key[:6])
+    target = os.path.join(folder, key + "_" + _kel_base_name(name))
+    crc = zlib.crc32(plain) & 0xFFFFFFFF
     try:
+        if os.path.isfile(target) and not os.path.islink(target) and _kel_file_crc(target) == crc:
+            return target
+    except OSError:
+        pass
+    tmp = ""
+    try:
+        os.makedirs(folder, 0o700, exist_ok=True)
+        fd, tmp = tempfile.mkstemp(dir=folder, prefix=".part_")   # 独占创建
         with os.fdopen(fd, "wb") as f:
             f.write(plain)
         os.replace(tmp, target)
     except Exception:
-        try:
-            os.remove(tmp)
-        except Exception:
-            pass
-        raise
+        if tmp:
+            try:
+                os.remove(tmp)
+            except Exception:
+                pass
+        return ""
     return target
 
 
@@ -2936,7 +2989,10 @@ def _kel_lookup(rel):
         try:
             with open(candidate, "rb") as f:
                 name, plain = _kel_unpack(f.read(), candidate)
-            return _kel_cache(name, plain)
+            cached = _kel_cache(name, plain)
+            if cached:
+                return cached
+            print("[Kelo] 加密资源解不开 %s: %s" % (candidate, "缓存目录不能写"))
         except Exception as e:
             print("[Kelo] 加密资源解不开 %s: %s" % (candidate, e))
     return ""

@@ -13,12 +13,23 @@ RUNTIME = os.path.join(os.path.dirname(__file__), "..", "..", "runtime", "Fun.py
 
 _compiled = {}
 
+KEL_HEADER = os.path.join(os.path.dirname(__file__), "..", "..", "core", "include", "kelo", "codegen",
+                          "kel_container.hpp")
+
+
+def kel_key():
+    """The resource key as the tool defines it (the generator writes it into Fun.py the same way)."""
+    import re
+    with open(KEL_HEADER, encoding="utf-8") as f:
+        return re.search(r'kKelKey = "([^"]{16})"', f.read()).group(1).encode("ascii")
+
 
 def load_fun(path=RUNTIME):
     """A fresh Fun module from path (compiled once per run; its state is new every time)."""
     path = os.path.abspath(path)
     with open(path, encoding="utf-8") as f:
         source = f.read()
+    source = source.replace('_KEL_KEY = b"@KELO_RESOURCE_KEY@"', '_KEL_KEY = %r' % kel_key())
     if source not in _compiled:
         _compiled[source] = compile(source, path, "exec")
     module = types.ModuleType("Fun")

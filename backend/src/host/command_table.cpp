@@ -7,7 +7,10 @@
 #include "kelo/host/host_commands.hpp"
 #include "kelo/legacy/commands.hpp"
 #include "kelo/net/commands.hpp"
+#include "kelo/packaging/commands.hpp"
+#include "kelo/panel/commands.hpp"
 #include "kelo/projects/commands.hpp"
+#include "kelo/resources/commands.hpp"
 #include "kelo/python/commands.hpp"
 #include "kelo/runner/commands.hpp"
 #include "kelo/settings/commands.hpp"
@@ -139,6 +142,38 @@ const std::vector<Command>& Table() {
        &projects::StoreOpCommand},
       {"store_state", {{"forms", StringArray, true}}, kInline, &projects::StoreStateCommand},
       {"project_command", {{"line", String}, {"lang", String, true}}, kInline, &projects::ProjectCommandCommand},
+      // -- encrypted resources
+      {"encrypt_resources", {{"rels", StringArray}}, kInline, &resources::EncryptResourcesCommand},
+      {"decrypt_resources", {{"rels", StringArray}}, kInline, &resources::DecryptResourcesCommand},
+      {"read_kel", {{"path", String}}, kInline, &resources::ReadKelCommand},
+      // -- files panel
+      {"files_guard", {{"rel", String}, {"isDir", Bool}, {"action", String}, {"lang", String, true}}, kInline,
+       &panel::FilesGuardCommand},
+      {"files_delete", {{"rel", String}, {"isDir", Bool}, {"lang", String, true}}, kInline,
+       &panel::FilesDeleteCommand},
+      {"files_check_name", {{"typed", String}, {"old", String}, {"isDir", Bool}, {"lang", String, true}}, kInline,
+       &panel::FilesCheckNameCommand},
+      {"new_folder", {{"base", String}, {"folder", String}, {"name", String}, {"lang", String, true}}, kInline,
+       &panel::NewFolderCommand},
+      {"new_file", {{"base", String}, {"folder", String}, {"name", String}, {"lang", String, true}}, kInline,
+       &panel::NewFileCommand},
+      {"new_database",
+       {{"base", String}, {"folder", String}, {"name", String}, {"python", String}, {"lang", String, true}},
+       kInline, &panel::NewDatabaseCommand},
+      {"clean_project", {{"base", String}, {"confirmBuild", Bool, true}}, kInline, &panel::CleanProjectCommand},
+      // -- packaging
+      {"publish_scan", {{"dir", String}}, kInline, &packaging::PublishScanCommand},
+      {"publish_move_secrets", {{"dir", String}, {"rels", StringArray}}, kInline,
+       &packaging::PublishMoveSecretsCommand},
+      {"start_publish", {{"python", String}, {"options", Object}}, kInline, &packaging::StartPublishCommand},
+      {"publish_progress", {{"progress", Object, true}, {"text", String}}, kInline,
+       &packaging::PublishProgressCommand},
+      {"publish_project",
+       {{"dir", String}, {"python", String}, {"name", String, true}, {"onefile", Bool, true},
+        {"noconsole", Bool, true}, {"icon", String, true}, {"outdir", String, true}, {"tool", String, true},
+        {"version", String, true}, {"desc", String, true}, {"upx", Bool, true}, {"excludes", String, true},
+        {"compiler", String, true}},
+       kInline, &packaging::PublishProjectCommand},
   };
   return table;
 }

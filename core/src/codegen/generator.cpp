@@ -11,6 +11,7 @@
 #include "kelo/catalog/catalog.hpp"
 #include "kelo/codegen/form_module.hpp"
 #include "kelo/codegen/handler_merge.hpp"
+#include "kelo/codegen/kel_container.hpp"
 #include "kelo/codegen/module_names.hpp"
 #include "kelo/codegen/project_files.hpp"
 #include "kelo/common/embedded.hpp"
@@ -111,6 +112,8 @@ Result<GeneratedFile> RuntimeFile(text::Lang lang, const std::string& rel) {
   if (!text) {
     return Fail(lang, "暂不支持生成：缺少运行时文件 " + rel, "Not supported yet: the runtime file " + rel + " is missing");
   }
+  // Fun.py reads encrypted resources with the one key defined beside the container format.
+  if (rel == "Fun.py") return GeneratedFile{rel, InjectKelKey(*text), true};
   return GeneratedFile{rel, std::string(*text), true};
 }
 

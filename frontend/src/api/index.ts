@@ -13,3 +13,6 @@ export * from './net';
 export * from './files';
 export * from './project';
 export * from './store';
+export * from './resources';
+export * from './packaging';
+export * from './panel';

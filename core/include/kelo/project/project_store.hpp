@@ -302,6 +302,13 @@ class ProjectStore {
   //! Settings with this project first in `recentProjects` and `lastProjectDir` its parent.
   Json AddRecent(const Json& settings) const;
 
+  //! The `encryptedRes` list (project-relative plain names of encrypted resources).
+  std::vector<std::string> EncryptedRes() const;
+  //! Adds and removes names of `encryptedRes`, which stays sorted without repeats. Not an undo
+  //! step: the list follows files already changed on disk, which undo would not change back.
+  //! False (and no change) when the list would stay as it is.
+  bool UpdateEncryptedRes(const std::vector<std::string>& add, const std::vector<std::string>& remove);
+
   //! Widgets of the subtree rooted at `id` in form order (on the active form).
   std::vector<Json> CollectSubtree(std::string_view id) const;
 
