@@ -23,8 +23,11 @@ cd Demo
 [[ "$("$kelo" save | field 'd["ok"]')" == True ]] || fail "save"
 grep -q "def Button3_click" Demo_cmd.py || fail "no stub for the new binding"
 
-# The program starts and keeps running until the time limit stops it.
-out="$(xrun "$kelo" run --timeout 5)"
+# The program starts and keeps running until the time limit stops it; the exit status says the
+# program did not end by itself.
+status=0
+out="$(xrun "$kelo" run --timeout 5)" || status=$?
+[[ $status -eq 1 ]] || fail "run stopped by the time limit exits $status"
 [[ "$(field 'd["data"].get("timeout")' <<<"$out")" == True ]] || fail "the program did not keep running: $out"
 [[ "$(field 'd["data"]["stderr"]' <<<"$out")" == "" ]] || fail "the program wrote errors: $out"
 

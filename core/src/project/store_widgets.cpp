@@ -210,10 +210,9 @@ void ProjectStore::UpdateWidget(std::string_view id, const Json& patch, std::str
   Json& widget = *FindWidget(form, id);
   for (const auto& [field, value] : patch.items()) widget[field] = value;
   PinStatusBar(widget, form);
-  if (!patch.contains("rel")) {
-    auto rel = widget.find("rel");
-    if (rel != widget.end() && (rel->is_null() || (rel->is_object() && rel->empty()))) widget.erase("rel");
-  }
+  // No marks left (or a patch that cleared them): the widget keeps no `rel` at all.
+  auto rel = widget.find("rel");
+  if (rel != widget.end() && (rel->is_null() || (rel->is_object() && rel->empty()))) widget.erase("rel");
   const std::string type = Str(widget, "type");
   MarkDirty();
   for (const auto& [field, value] : patch.items()) {

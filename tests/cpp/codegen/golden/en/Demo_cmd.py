@@ -3,6 +3,7 @@
 # Event handlers for Form1 — your own code, Kelo keeps existing functions.
 # Variables: import variables as v  ->  v.score = 10
 # Widgets:   Fun.get("Label1").config(text="Hi")
+# Runtime functions: kelo help fun   (one of them: kelo help fun set_text)
 # ==========================================================
 
 import Fun
