@@ -227,9 +227,9 @@ std::string HandlerFileHeader(std::string_view form_name, text::Lang lang) {
   return out;
 }
 
-std::string HandlerStub(const ExpectedHandler& handler) {
-  return "def " + handler.name + "(" + handler.params + "):\n    " +
-         PyDocstring(handler.description) + "\n    # TODO: 在这里写你的代码\n    pass";
+std::string HandlerStub(const ExpectedHandler& handler, text::Lang lang) {
+  return "def " + handler.name + "(" + handler.params + "):\n    " + PyDocstring(handler.description) +
+         (lang == text::Lang::En ? "\n    # TODO: write your code here\n    pass" : "\n    # TODO: 在这里写你的代码\n    pass");
 }
 
 std::vector<std::string> TopLevelFunctions(std::string_view text) {
@@ -263,7 +263,7 @@ std::string MergeHandlerFile(std::string_view existing, std::string_view form_na
   bool crlf = text.find("\r\n") != std::string::npos;
   while (!text.empty() && (IsSpace(text.back()) || text.back() == '\n')) text.pop_back();
   std::string appended;
-  for (const auto* h : missing) appended += "\n\n" + HandlerStub(*h);
+  for (const auto* h : missing) appended += "\n\n" + HandlerStub(*h, lang);
   appended += "\n";
   if (crlf) {
     std::string converted;

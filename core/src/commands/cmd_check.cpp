@@ -125,11 +125,11 @@ Outcome Check(Invocation& inv) {
   const bool scan = store.Runtime() != "avg" && store.Runtime() != "fastapi";
   auto generated = scan ? store.Generate() : Result<std::vector<project::ProjectStore::OutputFile>>(
                                                  std::vector<project::ProjectStore::OutputFile>{});
+  Json sources = Json::object();  // the user's Python files, for the syntax check
   if (!generated) {
     errors.push_back(Finding("GEN_FAILED", "生成代码失败：" + generated.error()));
   } else {
     static const std::regex kQuotedWord(R"(["']([A-Z][A-Za-z]*_?[0-9]+)["'])");
-    Json sources = Json::object();
     for (const project::ProjectStore::OutputFile& file : *generated) {
       if (file.readonly || !file.rel.ends_with(".py")) continue;
       sources[file.rel] = file.content;
