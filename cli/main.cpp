@@ -1,7 +1,8 @@
 // kelo: the project command line. Runs one project command, or a batch, against a project folder
 // (--dir, $KELO_PROJECT or the working folder) and prints the result envelope as JSON
 // (--pretty for people). Help is printed as plain text on a terminal or with --text. Exits 0
-// when the command succeeded (for `run`: when the program exited with 0), 1 otherwise.
+// when the command succeeded (for `run`: when the program exited with 0; for `batch` and
+// `check`: when nothing failed), 1 otherwise.
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,9 +149,9 @@ int main(int argc, char** argv) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   bool ok = envelope.value("ok", false);
-  // A batch reports its own outcome inside its data.
-  if (ok && envelope["data"].is_object() && envelope["data"].contains("failed")) {
-    ok = envelope["data"].value("ok", false);
+  // A batch and a check report their own outcome inside their data.
+  if (ok && envelope["data"].is_object() && envelope["data"].contains("ok") && envelope["data"]["ok"].is_boolean()) {
+    ok = envelope["data"]["ok"].get<bool>();
   }
   // `run` succeeds as a command when the program could be started; the exit status says how
   // the program ended: 0 only when it exited with 0 within the time limit.
