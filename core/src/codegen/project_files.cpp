@@ -243,7 +243,8 @@ std::string VariablesPy(const Json& project, text::Lang lang) {
          std::string(kRule) + "\n";
   for (const Holder& h : holders) {
     std::string widget = names::CleanWidgetName(Field(*h.widget, "name"));
-    out += "\n# ---- " + PyCommentText(Field(*h.widget, "name")) + "（" + PyCommentText(Field(*h.widget, "type")) + "）----\n";
+    out += "\n# ---- " + PyCommentText(Field(*h.widget, "name")) + (en ? " (" : "（") +
+           PyCommentText(Field(*h.widget, "type")) + (en ? ") ----\n" : "）----\n");
     for (const Json& var : (*h.widget)["vars"]) {
       if (!var.is_object()) continue;
       std::string name = DataName(Field(var, "name"));

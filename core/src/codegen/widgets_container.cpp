@@ -96,7 +96,7 @@ void PanedWindow(const WidgetView& w, WidgetCode& code) {
                       {"relief", "\"flat\""}}};
   std::string pane_bg = PyStr(w.Text("bg", "#ffffff"));
   const char* sides[] = {"leftForm", "rightForm"};
-  const char* notes[] = {Say(w.form().lang(), "   # 左侧界面", "   # left side"), Say(w.form().lang(), "   # 右侧界面", "   # right side")};
+  const std::string notes[] = {Say(w.form().lang(), "   # 左侧界面", "   # left side"), Say(w.form().lang(), "   # 右侧界面", "   # right side")};
   for (int k = 0; k < 2; ++k) {
     std::string pane = n + "_pane" + std::to_string(k + 1);
     code.after.push_back(pane + " = tk.Frame(" + n + ", bg=" + pane_bg + ", relief=\"flat\")");

@@ -24,7 +24,8 @@ std::pair<std::string, std::string> SplitBar(std::string_view line) {
 std::string Off(const WidgetView& w, std::string_view key) { return w.IsOff(key) ? "False" : "True"; }
 
 void Chart(const WidgetView& w, WidgetCode& code) {
-  code.before.push_back(Say(w.form().lang(), "# 图表：", "# chart: ") + PyCommentText(w.type()) + "（matplotlib）");
+  code.before.push_back(Say(w.form().lang(), "# 图表：", "# chart: ") + PyCommentText(w.type()) +
+                        Say(w.form().lang(), "（matplotlib）", " (matplotlib)"));
   code.call = PyCall{"Fun.create_chart",
                      {{"", w.p()},
                       {"", PyStr(w.type())},

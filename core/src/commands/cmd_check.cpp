@@ -1,5 +1,6 @@
 // `check`: names, parents, handler names, the entry form, handler files Python cannot compile,
 // and words and runtime calls in the user's code that name widgets the project does not have.
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <regex>
@@ -143,7 +144,16 @@ Outcome Check(Invocation& inv) {
         warnings.push_back(Finding("REF_MISSING", file.rel + " 第 " + std::to_string(ref.line) + " 行：Fun." + ref.fn +
                                                       " 用到的控件 " + ref.widget + " 不存在"));
       }
-      for (std::sregex_iterator it(file.content.begin(), file.content.end(), kQuotedWord), end; it != end; ++it) {
+      // Comment lines name nothing the program uses (the handler file's header shows Label1).
+      std::string code = file.content;
+      for (size_t start = 0; start < code.size();) {
+        size_t end = code.find('\n', start);
+        if (end == std::string::npos) end = code.size();
+        const size_t first = code.find_first_not_of(" \t", start);
+        if (first < end && code[first] == '#') std::fill(code.begin() + static_cast<long>(first), code.begin() + static_cast<long>(end), ' ');
+        start = end + 1;
+      }
+      for (std::sregex_iterator it(code.begin(), code.end(), kQuotedWord), end; it != end; ++it) {
         const std::string word = (*it)[1].str();
         if (widget_names.count(word) || form_names.count(word) || reported.count(word)) continue;
         std::string letters = word.substr(0, word.find_first_of("0123456789"));

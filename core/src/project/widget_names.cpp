@@ -27,7 +27,10 @@ std::optional<NameClash> FindNameClash(const Json& project, std::string_view sel
   for (const Json& form : project["forms"]) {
     if (!form.contains("widgets") || !form["widgets"].is_array()) continue;
     for (const Json& widget : form["widgets"]) {
-      if (Str(widget, "id") == self_id) continue;
+      if (Str(widget, "id") == self_id) {
+        taken.insert(Lower(Str(widget, "name")));  // never suggested back as a new name
+        continue;
+      }
       const std::string other = Str(widget, "name");
       taken.insert(Lower(other));
       if (!clash && Lower(other) == Lower(name)) clash = NameClash{other, Str(form, "name"), ""};
