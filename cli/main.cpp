@@ -1,8 +1,11 @@
 // kelo: the project command line. Runs one project command, or a batch, against a project folder
 // (--dir, $KELO_PROJECT or the working folder) and prints the result envelope as JSON
-// (--pretty for people). Exits 0 when the command succeeded, 1 otherwise.
+// (--pretty for people). Help is printed as plain text on a terminal or with --text. Exits 0
+// when the command succeeded (for `run`: when the program exited with 0; for `batch` and
+// `check`: when nothing failed), 1 otherwise.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "kelo/platform/process.hpp"
 #include "kelo/platform/system_time.hpp"
 #include "kelo/projects/program_runner.hpp"
+#include "kelo/settings/settings_store.hpp"
 #include "mcp_stdio.hpp"
 
 namespace {
@@ -53,12 +57,44 @@ std::string DefaultPython() {
 #endif
 }
 
+// The interface language the user chose in the studio's settings: generated texts follow it
+// when a command has no --lang.
+kelo::text::Lang SettingsLang() {
+  const kelo::Json settings = kelo::settings::LoadSettings(kelo::settings::SettingsFolder());
+  const bool en = settings.is_object() && settings.value("language", "") == "en";
+  return en ? kelo::text::Lang::En : kelo::text::Lang::Zh;
+}
+
+// How many leading tokens are common flags (with their values) written in front of the command.
+size_t LeadingCommonFlags(const std::vector<std::string>& tokens) {
+  size_t i = 0;
+  while (i < tokens.size()) {
+    const std::string& token = tokens[i];
+    const std::string flag = token.substr(0, token.find('='));
+    if (flag == "--dir" || flag == "--lang") {
+      i += token.find('=') == std::string::npos ? 2 : 1;
+    } else if (flag == "--no-save") {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return std::min(i, tokens.size());
+}
+
+// True when the tokens ask for help: no command, or "help" as the first word.
+bool AsksForHelp(const std::vector<std::string>& tokens) {
+  const size_t first = LeadingCommonFlags(tokens);
+  return first >= tokens.size() || tokens[first] == "help";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kelo::platform::PrepareHeapForBatchWork();
   std::vector<std::string> tokens;
   bool pretty = false;
+  bool text_flag = false;
   bool flags_done = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -67,9 +103,23 @@ int main(int argc, char** argv) {
       pretty = true;
       continue;
     }
+    // In front of the command --text asks for plain help text (behind it, it is a widget's text).
+    if (!flags_done && arg == "--text" && LeadingCommonFlags(tokens) == tokens.size()) {
+      text_flag = true;
+      continue;
+    }
     if (!flags_done && tokens.empty() && (arg == "--version" || arg == "-v")) arg = "version";
-    if (!flags_done && tokens.empty() && (arg == "--help" || arg == "-h")) arg = "help";
+    if (!flags_done && (arg == "--help" || arg == "-h") && AsksForHelp(tokens)) arg = "help";
     tokens.push_back(std::move(arg));
+  }
+  const bool help = AsksForHelp(tokens);
+  if (help) {
+    // `help` has no --text of its own: here it only chooses the plain text.
+    std::erase_if(tokens, [&](const std::string& token) {
+      if (token != "--text") return false;
+      text_flag = true;
+      return true;
+    });
   }
 
   kelo::files::DiskFs fs;
@@ -87,6 +137,7 @@ int main(int argc, char** argv) {
   env.host_version = std::string("native ") + KELO_VERSION;
   env.default_python = DefaultPython();
   env.keep_opened_project = true;
+  env.default_lang = SettingsLang();
   if (std::string stamp = kelo::platform::ExecutableStamp(); !stamp.empty()) {
     env.generator_stamp = std::string("kelo ") + KELO_VERSION + " " + stamp;
   }
@@ -98,13 +149,21 @@ int main(int argc, char** argv) {
 
   kelo::commands::CommandRunner runner(env);
   kelo::Json envelope = runner.RunArgs(tokens);
-  std::string text = kelo::WriteJsJson(envelope, pretty ? 2 : 0);
+  const bool plain = help && envelope.value("ok", false) && envelope["data"].is_object() &&
+                     envelope["data"].contains("text") && (text_flag || ::isatty(STDOUT_FILENO));
+  std::string text = plain ? envelope["data"]["text"].get<std::string>() : kelo::WriteJsJson(envelope, pretty ? 2 : 0);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   bool ok = envelope.value("ok", false);
-  // A batch reports its own outcome inside its data.
-  if (ok && envelope["data"].is_object() && envelope["data"].contains("failed")) {
-    ok = envelope["data"].value("ok", false);
+  // A batch and a check report their own outcome inside their data.
+  if (ok && envelope["data"].is_object() && envelope["data"].contains("ok") && envelope["data"]["ok"].is_boolean()) {
+    ok = envelope["data"]["ok"].get<bool>();
+  }
+  // `run` succeeds as a command when the program could be started; the exit status says how
+  // the program ended: 0 only when it exited with 0 within the time limit.
+  if (ok && envelope.value("cmd", "") == "run" && envelope["data"].is_object()) {
+    const kelo::Json& data = envelope["data"];
+    ok = data.value("exit", -1) == 0 && !data.value("timeout", false);
   }
   // The opened project is not taken apart: the process ends here.
   std::fflush(stdout);

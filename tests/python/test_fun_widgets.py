@@ -69,6 +69,19 @@ def test_disabled_text_is_written_and_stays_disabled(fun, form):
     assert str(text.cget("state")) == "disabled"
 
 
+def test_append_text_adds_at_the_end_of_texts_and_entries(fun, form):
+    text = add(fun, form, "Text1", tk.Text(form))
+    entry = add(fun, form, "Entry1", tk.Entry(form))
+    entry.configure(state="readonly")
+    fun.set_text("Text1", "one")
+    fun.append_text("Text1", "\ntwo")
+    fun.append_text("Entry1", "abc")
+    fun.append_text("Entry1", "def")
+    fun.append_text("Nope1", "ignored")
+    assert fun.get_value("Text1") == "one\ntwo"
+    assert entry.get() == "abcdef" and str(entry.cget("state")) == "readonly"
+
+
 def test_text_trailing_line_breaks(fun, form):
     add(fun, form, "Text1", tk.Text(form))
     fun.set_text("Text1", "a\nb\n\n")

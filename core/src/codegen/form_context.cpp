@@ -156,11 +156,33 @@ Json ParsePropJson(std::string_view text) {
 
 std::string Px(double value) { return PyNumber(project::RoundHalfUp(value)); }
 
-std::vector<std::string> Snippet(std::string_view name, std::string_view n) {
+std::string LangLines(std::string_view text, text::Lang lang) {
+  const std::string_view keep = lang == text::Lang::En ? "  #{en}" : "  #{zh}";
+  const std::string_view drop = lang == text::Lang::En ? "  #{zh}" : "  #{en}";
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with(drop)) {
+      start = end + 1;
+      continue;
+    }
+    if (line.ends_with(keep)) line.remove_suffix(keep.size());
+    out.append(line);
+    if (!last) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> Snippet(std::string_view name, std::string_view n, text::Lang lang) {
   auto text = EmbeddedFile("data/codegen/templates/" + std::string(name) + ".py");
   std::vector<std::string> lines;
   if (!text) return lines;
-  std::string body(*text);
+  std::string body = LangLines(*text, lang);
   for (size_t at = body.find("__N__"); at != std::string::npos; at = body.find("__N__", at + n.size())) {
     body.replace(at, 5, n);
   }

@@ -188,7 +188,7 @@ std::string ShortcutSequence(std::string_view shortcut) {
 std::vector<std::string> MenuBarLines(const FormContext& form) {
   auto menu = form.form().find("menu");
   if (menu == form.form().end() || !menu->is_array() || menu->empty()) return {};
-  std::vector<std::string> lines = {"# ---- 菜单栏 ----", "menubar = tk.Menu(form)"};
+  std::vector<std::string> lines = {Say(form.lang(), "# ---- 菜单栏 ----", "# ---- menu bar ----"), "menubar = tk.Menu(form)"};
   MenuInto("menubar", *menu, form.names().name, 0, lines);
   lines.push_back("form.winfo_toplevel().config(menu=menubar)");
   return lines;
@@ -197,7 +197,8 @@ std::vector<std::string> MenuBarLines(const FormContext& form) {
 std::vector<std::string> TrayLines(const FormContext& form) {
   auto tray = form.form().find("tray");
   if (!form.is_entry() || tray == form.form().end() || !tray->is_array() || tray->empty()) return {};
-  std::vector<std::string> lines = {"# ---- 任务栏托盘（kelo_systray.py）----", "def _tray_click(item_id):"};
+  std::vector<std::string> lines = {Say(form.lang(), "# ---- 任务栏托盘（kelo_systray.py）----", "# ---- tray icon (kelo_systray.py) ----"),
+                                    "def _tray_click(item_id):"};
   auto leaves = MenuLeaves(*tray);
   if (leaves.empty()) {
     lines.push_back("    _fn = None");
@@ -226,7 +227,8 @@ std::vector<std::string> TrayLines(const FormContext& form) {
   lines.push_back("sysTray.run()");
   bool close_bound = !UsableHandlerName(Field(form.form().value("events", Json::object()), "close")).empty();
   if (!exit_with_window && !close_bound) {
-    lines.push_back("# 没勾「退出窗口时退出托盘」：关窗口 = 收进托盘，程序还在托盘里");
+    lines.push_back(Say(form.lang(), "# 没勾「退出窗口时退出托盘」：关窗口 = 收进托盘，程序还在托盘里",
+                        "# \"quit the tray with the window\" is off: closing the window hides it in the tray"));
     lines.push_back("root.protocol(\"WM_DELETE_WINDOW\", lambda: root.withdraw())");
   }
   return lines;

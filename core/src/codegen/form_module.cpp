@@ -117,7 +117,8 @@ std::vector<std::string> PlacementLines(const WidgetView& w, const WidgetCode& c
     std::string parent_type = StringField(*parent, "type");
     if (parent_type == "Notebook") {
       std::string text = w.Raw("text");
-      return {f.VarOf(*parent) + ".add(" + n + ", text=" + PyStr(text.empty() ? w.name() : text) + ")   # 作为一页"};
+      return {f.VarOf(*parent) + ".add(" + n + ", text=" + PyStr(text.empty() ? w.name() : text) + ")   # " +
+              form::Say(f.lang(), "作为一页", "as a page")};
     }
     if (parent_type == "PanedWindow") {
       Json props = f.catalog().EffectiveProps("PanedWindow", parent->value("props", Json::object()));
@@ -127,7 +128,8 @@ std::vector<std::string> PlacementLines(const WidgetView& w, const WidgetCode& c
     }
   }
   if (&w.json() == f.BottomBar()) {
-    return {n + ".place(x=0, rely=1, anchor=\"sw\", relwidth=1, height=" + form::Px(w.H()) + ")   # 状态栏固定贴底"};
+    return {n + ".place(x=0, rely=1, anchor=\"sw\", relwidth=1, height=" + form::Px(w.H()) + ")   # " +
+            form::Say(f.lang(), "状态栏固定贴底", "the status bar keeps to the bottom")};
   }
   if (w.type() == "Separator") {
     if (auto r = form::PixelRect(w)) {
@@ -179,7 +181,7 @@ void WriteWidget(const WidgetView& w, Lines& out) {
   WidgetCode code;
   if (!form::BasicWidget(w, code) && !form::ContainerWidget(w, code) && !form::ExtensionWidget(w, code)) {
     code.call = PyCall{"tk.Frame", {{"", w.p()}}};
-    code.call_comment = "   # 未知控件 " + PyCommentText(w.type());
+    code.call_comment = "   # " + form::Say(w.form().lang(), "未知控件 ", "unknown widget ") + PyCommentText(w.type());
   }
   if (!code.call) code.call = PyCall{"tk.Frame", {{"", w.p()}}};
   ApplyStyle(w, *code.call);
@@ -199,7 +201,8 @@ void WriteWidget(const WidgetView& w, Lines& out) {
   std::string tooltip = w.Raw("tooltip");
   if (!tooltip.empty()) out.Add("Fun.tip(" + PyStr(w.name()) + ", " + PyStr(tooltip) + ")");
   if (w.IsOff("visible")) {
-    out.Add(w.n() + ".place_forget()   # 默认隐藏：用 Fun.show(" + PyCommentText(PyStr(w.name())) + ", True) 显示");
+    out.Add(w.n() + ".place_forget()   # " + form::Say(w.form().lang(), "默认隐藏：用 Fun.show(", "hidden at first: Fun.show(") +
+            PyCommentText(PyStr(w.name())) + form::Say(w.form().lang(), ", True) 显示", ", True) shows it"));
   }
   bool disablable = std::find(std::begin(kDisablable), std::end(kDisablable), w.type()) != std::end(kDisablable);
   if (disablable && w.IsOff("enabled")) {
@@ -253,7 +256,9 @@ void WriteFormTop(const FormContext& f, Lines& out) {
   if (!image.empty()) {
     bool stretch = project::IsTruthy(form.value("bgImageStretch", Json()));
     bool tile = project::IsTruthy(form.value("bgImageTile", Json()));
-    out.Add("# 窗体背景图：" + PyCommentText(image) + (tile ? "（平铺）" : stretch ? "（自动缩放）" : "（居中）"));
+    out.Add(f.lang() == text::Lang::En
+                ? "# form background image: " + PyCommentText(image) + (tile ? " (tiled)" : stretch ? " (stretched)" : " (centred)")
+                : "# 窗体背景图：" + PyCommentText(image) + (tile ? "（平铺）" : stretch ? "（自动缩放）" : "（居中）"));
     out.Add("_kelo_bg_" + fkey + " = tk.Canvas(form, highlightthickness=0, bd=0, bg=" + bg + ")");
     out.Add("_kelo_bg_" + fkey + ".place(x=0, y=0, relwidth=1, relheight=1)");
     out.Add("Fun.set_form_bg(form, _kelo_bg_" + fkey + ", " + PyStr(image) + ", " + std::string(PyBool(stretch)) +
@@ -262,7 +267,8 @@ void WriteFormTop(const FormContext& f, Lines& out) {
   if (const Json* bar = f.BottomBar()) {
     std::string bar_height = form::Px(project::ResolveGeometry(form, *bar).h);
     std::string form_height = form::Px(project::FormSize(form).h);
-    out.Add("# 状态栏固定贴底：内容区高度扣掉底部那一条，窗口缩放时两者不会重叠");
+    out.Add(form::Say(f.lang(), "# 状态栏固定贴底：内容区高度扣掉底部那一条，窗口缩放时两者不会重叠",
+                      "# the status bar keeps to the bottom: the content area leaves its strip free, so they never overlap"));
     out.Add("_content = tk.Frame(form, bg=" + bg + ")");
     out.Add("_content.place(x=0, y=0, relwidth=1, height=max(1, " + form_height + " - " + bar_height + "))");
     out.Add("def _fit_content(_e=None):");
@@ -273,7 +279,9 @@ void WriteFormTop(const FormContext& f, Lines& out) {
   out.AddAll(form::TrayLines(f));
   std::string close = EventHandler(form, "close");
   if (f.is_entry() && !close.empty()) {
-    out.Add("# 窗口关闭事件（在 " + f.names().cmd_rel + " 中实现；函数里要真关窗口请写 Fun.root.destroy()）");
+    out.Add(f.lang() == text::Lang::En
+                ? "# window close event (in " + f.names().cmd_rel + "; to really close the window, call Fun.root.destroy() there)"
+                : "# 窗口关闭事件（在 " + f.names().cmd_rel + " 中实现；函数里要真关窗口请写 Fun.root.destroy()）");
     out.Add("root.protocol(\"WM_DELETE_WINDOW\", lambda: ev." + close + "())");
   }
   struct KeyEvent {
@@ -284,7 +292,10 @@ void WriteFormTop(const FormContext& f, Lines& out) {
   for (const KeyEvent& k : {KeyEvent{"keydown", "<KeyPress>", "按下"}, KeyEvent{"keyup", "<KeyRelease>", "松开"}}) {
     std::string h = EventHandler(form, k.key);
     if (h.empty()) continue;
-    out.Add(std::string("# 窗口按键") + k.note + "：用 event.keysym 判断具体按键（Up/Down/Left/Right/Return/Escape…）");
+    out.Add(f.lang() == text::Lang::En
+                ? std::string("# window key ") + (std::string_view(k.key) == "keydown" ? "pressed" : "released") +
+                      ": event.keysym tells the key (Up/Down/Left/Right/Return/Escape…)"
+                : std::string("# 窗口按键") + k.note + "：用 event.keysym 判断具体按键（Up/Down/Left/Right/Return/Escape…）");
     out.Add(std::string("form.winfo_toplevel().bind(\"") + k.sequence + "\", lambda e: ev." + h + "(e), add=\"+\")");
   }
   for (const auto& group : f.radio_groups()) {
@@ -313,8 +324,9 @@ void WriteElementVariables(const FormContext& f, Lines& out) {
     }
   }
   if (lines.empty()) return;
-  out.Add("# 控件变量：登记进 Fun 的数据层（勾了“同步显示”的会把初始值刷到控件上，");
-  out.Add("# 事件里 Fun.set_user_data(...) 赋值也会同步显示）");
+  out.Add(form::Say(f.lang(), "# 控件变量：登记进 Fun 的数据层（勾了“同步显示”的会把初始值刷到控件上，",
+                    "# widget variables, registered with Fun (those shown on their widget get their first value there,"));
+  out.Add(form::Say(f.lang(), "# 事件里 Fun.set_user_data(...) 赋值也会同步显示）", "# and Fun.set_user_data(...) in handlers shows new values too)"));
   out.AddAll(lines);
 }
 
@@ -352,8 +364,13 @@ std::string GenerateFormModule(const Json& project, size_t index, const std::vec
   WriteHeader(f, out);
   std::string form_name = n.name;
   out.Add("def build_" + n.fkey + (is_entry ? "(root):" : "(parent):"), 0);
-  out.Add(PyDocstring(is_entry ? "构建窗体 " + form_name + " 的内容到主窗口，返回窗体容器。"
-                               : "构建窗体 " + form_name + " 的内容到parent 里（用于嵌入/自定义标题栏），返回窗体容器。"));
+  if (lang == text::Lang::En) {
+    out.Add(PyDocstring(is_entry ? "Builds form " + form_name + " in the main window and returns the form frame."
+                                 : "Builds form " + form_name + " inside parent (embedding, custom title bar) and returns the form frame."));
+  } else {
+    out.Add(PyDocstring(is_entry ? "构建窗体 " + form_name + " 的内容到主窗口，返回窗体容器。"
+                                 : "构建窗体 " + form_name + " 的内容到parent 里（用于嵌入/自定义标题栏），返回窗体容器。"));
+  }
   WriteFormTop(f, out);
   for (const Json* widget : f.ordered()) {
     if (!widget->is_object()) continue;
@@ -361,14 +378,15 @@ std::string GenerateFormModule(const Json& project, size_t index, const std::vec
   }
   WriteElementVariables(f, out);
   if (project.contains("legacy")) {
-    out.Add("# 原版载入代码会读 winfo_width()/winfo_height()，先让窗口真正完成布局");
+    out.Add(form::Say(lang, "# 原版载入代码会读 winfo_width()/winfo_height()，先让窗口真正完成布局",
+                      "# the original load code reads winfo_width()/winfo_height(): let the window finish its layout first"));
     out.Add("try:");
     out.Add("    form.winfo_toplevel().update_idletasks()");
     out.Add("    form.winfo_toplevel().update()");
     out.Add("except Exception:");
     out.Add("    pass");
   }
-  out.Add("# 窗体载入事件（在 " + n.cmd_rel + " 中实现）");
+  out.Add(form::Say(lang, "# 窗体载入事件（在 " + n.cmd_rel + " 中实现）", "# form load event (in " + n.cmd_rel + ")"));
   out.Add("ev." + LoadHandlerName(n) + "()");
   out.Add("Fun.set_form(_prev_form)");
   out.Add("return form");
@@ -378,7 +396,8 @@ std::string GenerateFormModule(const Json& project, size_t index, const std::vec
     out.Blank();
     out.Blank();
     out.Add("def open_" + n.fkey + "():", 0);
-    out.Add(PyDocstring("打开窗体 " + form_name + "（独立窗口），返回窗口对象。"));
+    out.Add(PyDocstring(form::Say(lang, "打开窗体 " + form_name + "（独立窗口），返回窗口对象。",
+                                  "Opens form " + form_name + " in a window of its own and returns the window.")));
     out.Add("win = tk.Toplevel(Fun.root)");
     out.Add("win.title(" + PyStr(StringField(form, "title")) + ")");
     out.Add("win.geometry(\"" + form::Px(size.w) + "x" + form::Px(size.h) + "\")");
@@ -389,7 +408,8 @@ std::string GenerateFormModule(const Json& project, size_t index, const std::vec
     out.Add("build_" + n.fkey + "(win)");
     std::string close = EventHandler(form, "close");
     if (!close.empty()) {
-      out.Add("# 窗口关闭事件（在 " + n.cmd_rel + " 中实现；函数里要真关窗口请写 win.destroy()）");
+      out.Add(form::Say(lang, "# 窗口关闭事件（在 " + n.cmd_rel + " 中实现；函数里要真关窗口请写 win.destroy()）",
+                        "# window close event (in " + n.cmd_rel + "; to really close the window, call win.destroy() there)"));
       out.Add("win.protocol(\"WM_DELETE_WINDOW\", lambda: ev." + close + "())");
     }
     out.Add("return win");

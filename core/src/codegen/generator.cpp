@@ -123,7 +123,7 @@ Result<std::vector<GeneratedFile>> ConsoleProject(const Json& root, const Genera
   bool has_text = existing->find_first_not_of(" \t\r\n\f\v") != std::string::npos;
   return std::vector<GeneratedFile>{
       {"main.py", ConsoleMainPy(options.lang), true},
-      {"console_main.py", has_text ? *existing : ConsoleSample(), false},
+      {"console_main.py", has_text ? *existing : ConsoleSample(options.lang), false},
       {"README.md", ConsoleReadmeMd(root, options.lang), true}};
 }
 

@@ -213,10 +213,12 @@ std::string HandlerFileHeader(std::string_view form_name, text::Lang lang) {
     out += "# Event handlers for " + name + " — your own code, Kelo keeps existing functions.\n";
     out += "# Variables: import variables as v  ->  v.score = 10\n";
     out += "# Widgets:   Fun.get(\"Label1\").config(text=\"Hi\")\n";
+    out += "# Runtime functions: kelo help fun   (one of them: kelo help fun set_text)\n";
   } else {
     out += "# " + name + " 的事件代码 —— 这部分是你自己的代码，Kelo 保存时不会覆盖已存在的函数。\n";
     out += "# 变量请使用： import variables as v  →  v.score = 10\n";
     out += "# 控件请使用： Fun.get(\"Label1\").config(text=\"你好\")\n";
+    out += "# 运行时函数一览： kelo help fun（单个函数：kelo help fun set_text）\n";
   }
   out += std::string(kRule) + "\n\nimport Fun\nimport variables as v\n\n";
   out += lang == text::Lang::En ? "# Current form name, so old-style Fun.xxx(uiName, ...) keeps working\n"
@@ -225,9 +227,9 @@ std::string HandlerFileHeader(std::string_view form_name, text::Lang lang) {
   return out;
 }
 
-std::string HandlerStub(const ExpectedHandler& handler) {
-  return "def " + handler.name + "(" + handler.params + "):\n    " +
-         PyDocstring(handler.description) + "\n    # TODO: 在这里写你的代码\n    pass";
+std::string HandlerStub(const ExpectedHandler& handler, text::Lang lang) {
+  return "def " + handler.name + "(" + handler.params + "):\n    " + PyDocstring(handler.description) +
+         (lang == text::Lang::En ? "\n    # TODO: write your code here\n    pass" : "\n    # TODO: 在这里写你的代码\n    pass");
 }
 
 std::vector<std::string> TopLevelFunctions(std::string_view text) {
@@ -261,7 +263,7 @@ std::string MergeHandlerFile(std::string_view existing, std::string_view form_na
   bool crlf = text.find("\r\n") != std::string::npos;
   while (!text.empty() && (IsSpace(text.back()) || text.back() == '\n')) text.pop_back();
   std::string appended;
-  for (const auto* h : missing) appended += "\n\n" + HandlerStub(*h);
+  for (const auto* h : missing) appended += "\n\n" + HandlerStub(*h, lang);
   appended += "\n";
   if (crlf) {
     std::string converted;

@@ -109,22 +109,23 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
   }
   out += "\n\ndef main():\n";
   auto line = [&](const std::string& text) { out += "    " + text + "\n"; };
+  auto note = [&](const char* zh, const char* en_text) { return std::string("   # ") + (en ? en_text : zh); };
   bool paned = UsesPanedWindow(project, form);
   auto size = project::FormSize(form);
   line("root = tk.Tk()");
-  if (paned) line("root.attributes(\"-alpha\", 0.0)   # 先隐藏，摆好分隔条再显示，避免比例闪现");
+  if (paned) line("root.attributes(\"-alpha\", 0.0)" + note("先隐藏，摆好分隔条再显示，避免比例闪现", "hidden until the sashes are placed, so nothing jumps"));
   line("root.title(" + PyStr(ProjectTitle(project)) + ")");
   line("root.geometry(\"" + form::Px(size.w) + "x" + form::Px(size.h) + "\")");
   line("root.configure(bg=" + PyStr(catalog::IsTkColor(Field(form, "bgColor")) ? Field(form, "bgColor") : "#f8f9fa") + ")");
   line("root.minsize(" + form::Px(std::min(size.w, 320.0)) + ", " + form::Px(std::min(size.h, 240.0)) + ")");
   std::string r(PyBool(TruthyOr(form, "resizable", true)));
   line("root.resizable(" + r + ", " + r + ")");
-  if (!TruthyOr(form, "titleBar", true)) line("root.overrideredirect(True)   # 无标题栏");
-  if (TruthyOr(form, "topmost", false)) line("root.attributes(\"-topmost\", True)   # 窗口置顶");
-  if (TruthyOr(form, "escClose", true)) line("root.bind(\"<Escape>\", lambda _e: root.destroy())   # ESC 关闭");
+  if (!TruthyOr(form, "titleBar", true)) line("root.overrideredirect(True)" + note("无标题栏", "no title bar"));
+  if (TruthyOr(form, "topmost", false)) line("root.attributes(\"-topmost\", True)" + note("窗口置顶", "always on top"));
+  if (TruthyOr(form, "escClose", true)) line("root.bind(\"<Escape>\", lambda _e: root.destroy())" + note("ESC 关闭", "Esc closes the window"));
   if (bar) {
     std::string bar_bg = catalog::IsTkColor(Field(*bar, "bgColor")) ? Field(*bar, "bgColor") : "#f8f9fa";
-    line("root.overrideredirect(True)   # 自定义标题栏：隐藏系统标题栏");
+    line("root.overrideredirect(True)" + note("自定义标题栏：隐藏系统标题栏", "custom title bar: the system one is hidden"));
     line("_tb = tk.Frame(root, height=" + form::Px(project::FormSize(*bar).h) + ", bg=" + PyStr(bar_bg) + ")");
     line("_tb.pack(side=\"top\", fill=\"x\")");
     line("_tb.pack_propagate(False)");
@@ -140,10 +141,10 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
     out += "\n";
     line("_tb.bind(\"<Button-1>\", _tb_start, add=\"+\")");
     line("_tb.bind(\"<B1-Motion>\", _tb_move, add=\"+\")");
-    line("Fun.attach_titlebar(root, _tb)   # 标题栏里的按钮可调 Fun.minimize()/maximize()/close_window()");
+    line("Fun.attach_titlebar(root, _tb)" + note("标题栏里的按钮可调 Fun.minimize()/maximize()/close_window()", "buttons in the bar can call Fun.minimize()/maximize()/close_window()"));
   }
   line("Fun.root = root");
-  line("theme.apply(root)   # 应用皮肤（theme.py）");
+  line("theme.apply(root)" + note("应用皮肤（theme.py）", "apply the skin (theme.py)"));
   line("try:");
   line("    from _appicon import apply_icon");
   line("    apply_icon(root)");
@@ -151,14 +152,14 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
   line("    pass");
   std::string icon = Field(form, "icon");
   if (!icon.empty() && !icon.starts_with("preset:")) {
-    line("Fun.apply_window_icon(root, " + PyStr(icon) + ")   # 设计器里设置的窗口图标");
+    line("Fun.apply_window_icon(root, " + PyStr(icon) + ")" + note("设计器里设置的窗口图标", "the window icon chosen in the designer"));
   }
   out += "\n";
   line("build_" + n.fkey + "(root)");
   if (paned) {
-    line("root.update()   # 完成布局后窗格才有真实宽度");
-    line("Fun.apply_paned_sashes()   # 先把分隔条摆到保存的比例");
-    line("root.attributes(\"-alpha\", 1.0)   # 一切就位再显示，无闪现");
+    line("root.update()" + note("完成布局后窗格才有真实宽度", "panes have their real size once laid out"));
+    line("Fun.apply_paned_sashes()" + note("先把分隔条摆到保存的比例", "put the sashes at their saved ratio"));
+    line("root.attributes(\"-alpha\", 1.0)" + note("一切就位再显示，无闪现", "everything in place: show the window"));
   }
   out += "\n";
   line("root.mainloop()");
@@ -198,7 +199,7 @@ std::string ThemePy(const Json& project, text::Lang lang) {
   out += "}\n";
   out += "FONT = (" + PyStr(font) + ", " + PyNumber(size) + ")\n";
   out += "FONT_BOLD = (" + PyStr(font) + ", " + PyNumber(size) + ", \"bold\")\n\n\n";
-  std::string apply(EmbeddedFile("data/codegen/templates/theme_apply.py").value_or(""));
+  std::string apply = form::LangLines(EmbeddedFile("data/codegen/templates/theme_apply.py").value_or(""), lang);
   if (size_t at = apply.find("__TTK_STYLE__"); at != std::string::npos) apply.replace(at, 13, PyStr(ttk_style));
   return out + apply;
 }
@@ -233,11 +234,17 @@ std::string VariablesPy(const Json& project, text::Lang lang) {
            VariableLiteral(type, Field(var, "value")) + "\n";
   }
   if (holders.empty()) return out;
-  out += "\n" + std::string(kRule) + "\n# 元素变量（选中控件后在右侧「变量」页添加）\n";
-  out += "# 赋值请用 set_xxx(...)，勾选了“同步显示”的变量会自动更新控件文字\n" + std::string(kRule) + "\n";
+  const bool en = lang == text::Lang::En;
+  out += "\n" + std::string(kRule) + "\n" +
+         (en ? "# Widget variables (added on the Variables tab of a selected widget)\n"
+             : "# 元素变量（选中控件后在右侧「变量」页添加）\n");
+  out += (en ? "# Assign with set_xxx(...); variables shown on their widget update its text\n"
+             : "# 赋值请用 set_xxx(...)，勾选了“同步显示”的变量会自动更新控件文字\n") +
+         std::string(kRule) + "\n";
   for (const Holder& h : holders) {
     std::string widget = names::CleanWidgetName(Field(*h.widget, "name"));
-    out += "\n# ---- " + PyCommentText(Field(*h.widget, "name")) + "（" + PyCommentText(Field(*h.widget, "type")) + "）----\n";
+    out += "\n# ---- " + PyCommentText(Field(*h.widget, "name")) + (en ? " (" : "（") +
+           PyCommentText(Field(*h.widget, "type")) + (en ? ") ----\n" : "）----\n");
     for (const Json& var : (*h.widget)["vars"]) {
       if (!var.is_object()) continue;
       std::string name = DataName(Field(var, "name"));
@@ -247,7 +254,9 @@ std::string VariablesPy(const Json& project, text::Lang lang) {
       if (!comment.empty()) out += "# " + PyCommentText(comment) + "\n";
       out += name + " = " + VariableLiteral(type, Field(var, "value")) + "\n\n";
       out += "def set_" + name + "(value):\n";
-      out += "    " + PyDocstring(map ? "设置 " + name + "，并同步显示到 " + widget + " 上。" : "设置 " + name + "。") + "\n";
+      const std::string doc = en ? (map ? "Sets " + name + " and shows it on " + widget + "." : "Sets " + name + ".")
+                                 : (map ? "设置 " + name + "，并同步显示到 " + widget + " 上。" : "设置 " + name + "。");
+      out += "    " + PyDocstring(doc) + "\n";
       out += "    global " + name + "\n    " + name + " = value\n";
       out += "    Fun.AddUserData(" + PyStr(h.form) + ", " + PyStr(widget) + ", " + PyStr(name) + ", " + PyStr(type) +
              ", value, " + (map ? "1" : "0") + ")\n\n";
@@ -302,8 +311,8 @@ std::string ConsoleMainPy(text::Lang lang) {
   return out;
 }
 
-std::string ConsoleSample() {
-  return std::string(EmbeddedFile("data/codegen/templates/console_main.py").value_or(""));
+std::string ConsoleSample(text::Lang lang) {
+  return form::LangLines(EmbeddedFile("data/codegen/templates/console_main.py").value_or(""), lang);
 }
 
 std::string ConsoleReadmeMd(const Json& project, text::Lang lang) {

@@ -41,7 +41,7 @@ void ImageLines(const WidgetView& w, WidgetCode& code) {
                          : pos == "none"   ? "compound=tk.NONE"
                                            : "compound=tk.LEFT, anchor=\"w\"";
   std::string size = Px(std::max(1.0, RoundHalfUp(w.W()))) + ", " + Px(std::max(1.0, RoundHalfUp(w.H())));
-  code.after.push_back("# 显示图片（文件不存在时跳过，不报错）");
+  code.after.push_back(Say(w.form().lang(), "# 显示图片（文件不存在时跳过，不报错）", "# show the image (skipped without an error when the file is missing)"));
   code.after.push_back("try:");
   code.after.push_back("    " + n + "_img = Fun.load_image(" + PyStr(Slashes(image)) + ", " + size + ")");
   code.after.push_back("    " + n + ".config(image=" + n + "_img, " + compound + "); " + n + ".image = " + n + "_img");
@@ -296,7 +296,7 @@ void PictureBox(const WidgetView& w, WidgetCode& code) {
     // The resolved size, so that a widget sized by fractions gets its real size in pixels.
     line += ", " + Px(std::max(1.0, RoundHalfUp(w.W()))) + ", " + Px(std::max(1.0, RoundHalfUp(w.H())));
   }
-  code.deferred.push_back(line + ")   # 图片只写文件名就行，会在 Resources 里找");
+  code.deferred.push_back(line + Say(w.form().lang(), ")   # 图片只写文件名就行，会在 Resources 里找", ")   # a file name is enough: it is looked up under Resources"));
 }
 
 void Canvas(const WidgetView& w, WidgetCode& code) {

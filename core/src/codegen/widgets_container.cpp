@@ -20,7 +20,7 @@ void Frame(const WidgetView& w, WidgetCode& code) {
   code.call = PyCall{"tk.Frame", {{"", w.p()}, {"bg", PyStr(w.Text("bg", "#f7f7f7"))}, {"relief", "\"flat\""}}};
   std::string embed = w.Raw("embedForm");
   if (!embed.empty()) {
-    code.deferred.push_back("Fun.embed_form(" + PyStr(w.name()) + ", " + PyStr(embed) + ")   # 嵌入原版子面板");
+    code.deferred.push_back("Fun.embed_form(" + PyStr(w.name()) + ", " + PyStr(embed) + Say(w.form().lang(), ")   # 嵌入原版子面板", ")   # the original sub-panel, embedded"));
   }
 }
 
@@ -47,7 +47,7 @@ void Notebook(const WidgetView& w, WidgetCode& code) {
   const std::string& n = w.n();
   code.call = PyCall{"ttk.Notebook", {{"", w.p()}}, true, true};
   if (HasContainerChild(w)) {
-    code.after.push_back("# 旧版：放进选项卡的容器就是它的页（见下面各容器的 .add）");
+    code.after.push_back(Say(w.form().lang(), "# 旧版：放进选项卡的容器就是它的页（见下面各容器的 .add）", "# older style: each container put in the notebook is one of its pages (see the .add calls below)"));
     return;
   }
   Json pages = ParsePropJson(w.Raw("pages"));
@@ -58,26 +58,26 @@ void Notebook(const WidgetView& w, WidgetCode& code) {
     for (size_t i = 0; i < pages.size(); ++i) {
       std::string page = n + "_page" + std::to_string(i + 1);
       std::string title = ValueText(pages[i].value("title", Json()));
-      if (title.empty()) title = "第" + std::to_string(i + 1) + "页";
+      if (title.empty()) title = Say(w.form().lang(), "第" + std::to_string(i + 1) + "页", "Page " + std::to_string(i + 1));
       std::string form_name = ValueText(pages[i].value("form", Json()));
       code.after.push_back(page + " = tk.Frame(" + n + ", bg=" + form_bg + ")");
       code.after.push_back(n + ".add(" + page + ", text=" + PyStr(title) + ")");
       if (!form_name.empty()) {
-        code.deferred.push_back("Fun.embed_form(" + page + ", " + PyStr(form_name) + ")   # 导入界面：" +
+        code.deferred.push_back("Fun.embed_form(" + page + ", " + PyStr(form_name) + Say(w.form().lang(), ")   # 导入界面：", ")   # imported form: ") +
                                 PyCommentText(form_name));
       }
     }
-    code.after.push_back("# 每页内容由「管理分页」导入的界面填充");
+    code.after.push_back(Say(w.form().lang(), "# 每页内容由「管理分页」导入的界面填充", "# each page holds the form imported in Manage pages"));
     return;
   }
   std::vector<std::string> tabs = catalog::SplitItems(w.Raw("tabs"));
-  if (tabs.empty()) tabs.push_back("第一页");
+  if (tabs.empty()) tabs.push_back(Say(w.form().lang(), "第一页", "Page 1"));
   for (size_t i = 0; i < tabs.size(); ++i) {
     std::string page = n + "_page" + std::to_string(i + 1);
     code.after.push_back(page + " = tk.Frame(" + n + ", bg=" + form_bg + ")");
     code.after.push_back(n + ".add(" + page + ", text=" + PyStr(tabs[i]) + ")");
   }
-  code.after.push_back("# 页里的控件：放进一个容器再拖进选项卡，或先 add 到 " + n + "_page1");
+  code.after.push_back(Say(w.form().lang(), "# 页里的控件：放进一个容器再拖进选项卡，或先 add 到 ", "# widgets on a page: drag a container into the notebook, or add them to ") + n + "_page1");
 }
 
 void PanedWindow(const WidgetView& w, WidgetCode& code) {
@@ -96,7 +96,7 @@ void PanedWindow(const WidgetView& w, WidgetCode& code) {
                       {"relief", "\"flat\""}}};
   std::string pane_bg = PyStr(w.Text("bg", "#ffffff"));
   const char* sides[] = {"leftForm", "rightForm"};
-  const char* notes[] = {"   # 左侧界面", "   # 右侧界面"};
+  const std::string notes[] = {Say(w.form().lang(), "   # 左侧界面", "   # left side"), Say(w.form().lang(), "   # 右侧界面", "   # right side")};
   for (int k = 0; k < 2; ++k) {
     std::string pane = n + "_pane" + std::to_string(k + 1);
     code.after.push_back(pane + " = tk.Frame(" + n + ", bg=" + pane_bg + ", relief=\"flat\")");
@@ -107,7 +107,7 @@ void PanedWindow(const WidgetView& w, WidgetCode& code) {
   double split = w.Num("paneSplit", 50);
   if (split < 5 || split > 95) split = 50;
   code.deferred.push_back("Fun.paned_sash(" + PyStr(w.name()) + ", " + PyNumber(split) +
-                          ")   # 分隔位置（运行时仍可继续拖）");
+                          Say(w.form().lang(), ")   # 分隔位置（运行时仍可继续拖）", ")   # sash position (still draggable at run time)"));
 }
 
 std::string TupleLiteral(const std::vector<std::string>& items) {
@@ -142,7 +142,7 @@ void TreeView(const WidgetView& w, WidgetCode& code) {
                        true};
     RowHeightLines(w, row_height, code);
     if (lines) {
-      auto stripe = Snippet("treeview_stripe", n);
+      auto stripe = Snippet("treeview_stripe", n, w.form().lang());
       code.after.insert(code.after.end(), stripe.begin(), stripe.end());
     }
     // An item id may be used once: repeated entries are left out.
@@ -153,7 +153,7 @@ void TreeView(const WidgetView& w, WidgetCode& code) {
       code.after.push_back(n + ".insert(\"\", \"end\", iid=" + PyStr(item) + ", text=" + PyStr(item) + ")");
     }
   } else {
-    if (columns.empty()) columns = {"列1", "列2"};
+    if (columns.empty()) columns = {Say(w.form().lang(), "列1", "Column 1"), Say(w.form().lang(), "列2", "Column 2")};
     std::string cols = TupleLiteral(columns);
     code.call = PyCall{"ttk.Treeview",
                        {{"", w.p()},
@@ -165,7 +165,7 @@ void TreeView(const WidgetView& w, WidgetCode& code) {
                        true};
     RowHeightLines(w, row_height, code);
     if (lines) {
-      auto stripe = Snippet("treeview_stripe", n);
+      auto stripe = Snippet("treeview_stripe", n, w.form().lang());
       code.after.insert(code.after.end(), stripe.begin(), stripe.end());
     }
     code.after.push_back("for _col in " + cols + ":");
@@ -187,7 +187,7 @@ void TreeView(const WidgetView& w, WidgetCode& code) {
     code.after.push_back("    " + n + ".column(_col, width=" + width + ", anchor=\"w\", stretch=True)");
   }
   if (lines) {
-    auto grid = Snippet("treeview_grid", n);
+    auto grid = Snippet("treeview_grid", n, w.form().lang());
     code.deferred.insert(code.deferred.end(), grid.begin(), grid.end());
   }
 }
@@ -197,7 +197,7 @@ void TreeNode(const WidgetView& w, WidgetCode& code) {
   double rows = std::max(3.0, std::floor((w.H() - 8) / 22));
   code.call = PyCall{"ttk.Treeview", {{"", w.p()}, {"show", "\"tree\""}, {"height", PyNumber(rows)}}, true, true};
   code.ttk_state = true;
-  code.after.push_back(n + "_root = " + n + ".insert(\"\", \"end\", text=" + PyStr(w.Text("text", "全部")) +
+  code.after.push_back(n + "_root = " + n + ".insert(\"\", \"end\", text=" + PyStr(w.Text("text", Say(w.form().lang(), "全部", "All"))) +
                        ", open=True)");
   for (const auto& child : catalog::SplitItems(w.Raw("children"))) {
     code.after.push_back(n + ".insert(" + n + "_root, \"end\", text=" + PyStr(child) + ")");
@@ -225,7 +225,7 @@ void MenuBar(const WidgetView& w, WidgetCode& code) {
     code.after.push_back(n + ".add_cascade(label=" + PyStr(top) + ", menu=" + menu + ")");
   }
   // The window's menu: winfo_toplevel also finds it when the form is embedded in a frame.
-  code.after.push_back("form.winfo_toplevel().config(menu=" + n + ")   # 菜单栏挂在窗口上，不参与 place");
+  code.after.push_back("form.winfo_toplevel().config(menu=" + n + Say(w.form().lang(), ")   # 菜单栏挂在窗口上，不参与 place", ")   # the menu bar belongs to the window, not placed"));
 }
 
 using Builder = void (*)(const WidgetView&, WidgetCode&);

@@ -24,7 +24,8 @@ std::pair<std::string, std::string> SplitBar(std::string_view line) {
 std::string Off(const WidgetView& w, std::string_view key) { return w.IsOff(key) ? "False" : "True"; }
 
 void Chart(const WidgetView& w, WidgetCode& code) {
-  code.before.push_back("# 图表：" + PyCommentText(w.type()) + "（matplotlib）");
+  code.before.push_back(Say(w.form().lang(), "# 图表：", "# chart: ") + PyCommentText(w.type()) +
+                        Say(w.form().lang(), "（matplotlib）", " (matplotlib)"));
   code.call = PyCall{"Fun.create_chart",
                      {{"", w.p()},
                       {"", PyStr(w.type())},
@@ -44,7 +45,7 @@ void Carousel(const WidgetView& w, WidgetCode& code) {
                       {"relief", PyStr(w.Text("relief", "flat"))},
                       {"borderwidth", PyNumber(w.Num("borderWidth", 0))}}};
   auto& d = code.deferred;
-  d.push_back("# 轮播扩展：控件本身就是画布，所有页都画在这块画布上");
+  d.push_back(Say(w.form().lang(), "# 轮播扩展：控件本身就是画布，所有页都画在这块画布上", "# carousel extension: the widget is a canvas every page is drawn on"));
   d.push_back(n + ".mp = MultiPage.MultiPage(" + n + ")");
   d.push_back(n + ".mp.SetShowBar(" + Off(w, "showBar") + ")");
   d.push_back(n + ".mp.SetTitleColor(" + PyStr(w.Text("titleColor", "#ffffff")) + ")");
@@ -54,7 +55,7 @@ void Carousel(const WidgetView& w, WidgetCode& code) {
     d.push_back(n + ".mp.AddPage(" + PyStr(image) + (title.empty() ? "" : ", " + PyStr(title)) + ")");
   }
   if (!w.IsOff("autoplay")) {
-    d.push_back(n + ".mp.Play(" + PyNumber(RoundHalfUp(w.Num("interval", 2000))) + ")   # 自动播放，间隔毫秒");
+    d.push_back(n + ".mp.Play(" + PyNumber(RoundHalfUp(w.Num("interval", 2000))) + Say(w.form().lang(), ")   # 自动播放，间隔毫秒", ")   # plays by itself, interval in milliseconds"));
   }
   std::string h = w.Handler("change");
   if (!h.empty()) d.push_back(n + ".mp.SetChangeCallBackFunction(lambda i: ev." + h + "(i))");
@@ -102,7 +103,7 @@ void MenuList(const WidgetView& w, WidgetCode& code) {
   std::string bg = PyStr(w.Text("bg", "#ffffff"));
   code.call = PyCall{"tk.Frame", {{"", w.p()}, {"bg", bg}, {"highlightthickness", "0"}}};
   auto& d = code.deferred;
-  d.push_back("# 菜单列表扩展：一级菜单可展开 / 收起，二级菜单缩进显示在它下面");
+  d.push_back(Say(w.form().lang(), "# 菜单列表扩展：一级菜单可展开 / 收起，二级菜单缩进显示在它下面", "# menu list extension: top items open and close, second-level items are indented below them"));
   d.push_back(n + ".menu = MenuList.MenuList(" + n + ")");
   d.push_back(n + ".menu.SetFont(" + w.Font() + ", " + w.Font(-1) + ")");
   d.push_back(n + ".menu.SetItemHeight(" + PyNumber(w.Num("itemHeight", 34)) + ", " +
@@ -120,18 +121,18 @@ void MenuList(const WidgetView& w, WidgetCode& code) {
   for (const auto& e : MenuEntries(w)) {
     std::string extra = (e.icon.empty() ? "" : ", " + PyStr(e.icon)) + (e.tip.empty() ? "" : ", tip=" + PyStr(e.tip));
     if (!e.child) {
-      d.push_back(n + ".menu.AddItem(" + PyStr(e.text) + extra + ")   # 一级菜单");
+      d.push_back(n + ".menu.AddItem(" + PyStr(e.text) + extra + Say(w.form().lang(), ")   # 一级菜单", ")   # top-level item"));
       parent_text = e.text;
       has_top = true;
     } else if (has_top) {
-      d.push_back(n + ".menu.AddChild(" + PyStr(parent_text) + ", " + PyStr(e.text) + extra + ")   # 二级菜单");
+      d.push_back(n + ".menu.AddChild(" + PyStr(parent_text) + ", " + PyStr(e.text) + extra + Say(w.form().lang(), ")   # 二级菜单", ")   # second-level item"));
       any_child = true;
     }
   }
   if (w.IsOff("expandFirst")) {
-    d.push_back(n + ".menu.CollapseAll()   # 默认全部关闭");
+    d.push_back(n + Say(w.form().lang(), ".menu.CollapseAll()   # 默认全部关闭", ".menu.CollapseAll()   # all closed at first"));
   } else if (any_child) {
-    d.push_back(n + ".menu.ExpandAll()   # 默认全部展开");
+    d.push_back(n + Say(w.form().lang(), ".menu.ExpandAll()   # 默认全部展开", ".menu.ExpandAll()   # all open at first"));
   }
   std::string h = w.Handler("select");
   if (!h.empty()) d.push_back(n + ".menu.SetSelectCallBackFunction(lambda key: ev." + h + "(key))");
@@ -150,7 +151,7 @@ void ButtonNav(const WidgetView& w, WidgetCode& code) {
   std::string bg = PyStr(w.Text("bg", "#eef2f8"));
   code.call = PyCall{"tk.Frame", {{"", w.p()}, {"bg", bg}, {"highlightthickness", "0"}}};
   auto& d = code.deferred;
-  d.push_back("# 按钮导航扩展：普通 / 选中两套字体、颜色、背景图");
+  d.push_back(Say(w.form().lang(), "# 按钮导航扩展：普通 / 选中两套字体、颜色、背景图", "# button navigation extension: fonts, colours and images for normal and selected buttons"));
   d.push_back(n + ".nav = ButtonNav.ButtonNav(" + n + ")");
   d.push_back(n + ".nav.SetLayout(" + std::string(w.Raw("layout") == "vertical" ? "\"vertical\"" : "\"horizontal\"") + ")");
   d.push_back(n + ".nav.SetGap(" + PyNumber(w.Num("gap", 0)) + ")");
@@ -174,7 +175,7 @@ void ButtonNav(const WidgetView& w, WidgetCode& code) {
     d.push_back(n + ".nav.Add(" + PyStr(text) + (key.empty() ? "" : ", " + PyStr(key)) + ")");
   }
   double selected = std::floor(w.Num("selected", 0));
-  if (selected > 0) d.push_back(n + ".nav.SetIndex(" + PyNumber(selected) + ")   # 默认选中");
+  if (selected > 0) d.push_back(n + ".nav.SetIndex(" + PyNumber(selected) + Say(w.form().lang(), ")   # 默认选中", ")   # selected at first"));
   std::string h = w.Handler("select");
   if (!h.empty()) d.push_back(n + ".nav.SetSelectCallBackFunction(lambda i: ev." + h + "(i))");
 }

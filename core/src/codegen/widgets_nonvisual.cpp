@@ -19,7 +19,7 @@ std::string Upper(std::string text) {
 }
 
 // "label|*.a;*.b" as a filetypes list: [("label", "*.a *.b")].
-std::string FileTypes(std::string_view filter) {
+std::string FileTypes(std::string_view filter, text::Lang lang) {
   size_t bar = filter.find('|');
   std::string label = names::TrimSpace(filter.substr(0, bar));
   std::string patterns;
@@ -34,7 +34,7 @@ std::string FileTypes(std::string_view filter) {
       start = semi + 1;
     }
   }
-  if (label.empty()) label = "所有文件";
+  if (label.empty()) label = Say(lang, "所有文件", "All files");
   if (patterns.empty()) patterns = "*.*";
   return "[(" + PyStr(label) + ", " + PyStr(patterns) + ")]";
 }
@@ -64,7 +64,7 @@ std::string ComponentValue(const catalog::PropertyDef& def, const Json& value) {
 
 std::vector<std::string> Component(const WidgetView& w) {
   const std::string& n = w.n();
-  if (!IsPyIdentifier(w.type()) || IsPyKeyword(w.type())) return {"# 未知功能组件 " + PyCommentText(w.type())};
+  if (!IsPyIdentifier(w.type()) || IsPyKeyword(w.type())) return {Say(w.form().lang(), "# 未知功能组件 ", "# unknown component ") + PyCommentText(w.type())};
   std::vector<std::string> args;
   bool has_server_id = false;
   for (const auto& prop : w.def()->props) {
@@ -95,23 +95,23 @@ std::vector<std::string> NonVisualLines(const WidgetView& w) {
     std::vector<std::string> lines = {n + " = Fun.Timer(form, " + interval + ")"};
     if (auto h = w.Handler("tick"); !h.empty()) lines.push_back(n + ".callback = lambda: ev." + h + "()");
     if (w.IsOff("enabled")) {
-      lines.push_back("# 需要时调用 " + n + ".start() 开始计时");
+      lines.push_back(Say(w.form().lang(), "# 需要时调用 ", "# call ") + n + Say(w.form().lang(), ".start() 开始计时", ".start() to start it"));
     } else {
-      lines.push_back(n + ".start()   # 每 " + interval + " 毫秒触发一次");
+      lines.push_back(n + Say(w.form().lang(), ".start()   # 每 ", ".start()   # fires every ") + interval + Say(w.form().lang(), " 毫秒触发一次", " milliseconds"));
     }
     return lines;
   }
   if (type == "FileOpen") {
-    return {n + " = Fun.FileDialog(\"open\", title=" + PyStr(w.Text("text", "选择文件")) +
-            ", filetypes=" + FileTypes(w.Raw("filter")) + ")"};
+    return {n + " = Fun.FileDialog(\"open\", title=" + PyStr(w.Text("text", Say(w.form().lang(), "选择文件", "Choose a file"))) +
+            ", filetypes=" + FileTypes(w.Raw("filter"), w.form().lang()) + ")"};
   }
   if (type == "FileSave") {
-    return {n + " = Fun.FileDialog(\"save\", title=" + PyStr(w.Text("text", "保存文件")) +
-            ", filetypes=" + FileTypes(w.Raw("filter")) + ", default_ext=" + PyStr(w.Text("ext", ".txt")) + ")"};
+    return {n + " = Fun.FileDialog(\"save\", title=" + PyStr(w.Text("text", Say(w.form().lang(), "保存文件", "Save as"))) +
+            ", filetypes=" + FileTypes(w.Raw("filter"), w.form().lang()) + ", default_ext=" + PyStr(w.Text("ext", ".txt")) + ")"};
   }
-  if (type == "DirPicker") return {n + " = Fun.FileDialog(\"dir\", title=" + PyStr(w.Text("text", "选择文件夹")) + ")"};
-  if (type == "ColorDialog") return {n + " = Fun.ColorDialog(title=" + PyStr(w.Text("text", "选择颜色")) + ")"};
-  if (type == "FontDialog") return {n + " = Fun.FontDialog(title=" + PyStr(w.Text("text", "选择字体")) + ")"};
+  if (type == "DirPicker") return {n + " = Fun.FileDialog(\"dir\", title=" + PyStr(w.Text("text", Say(w.form().lang(), "选择文件夹", "Choose a folder"))) + ")"};
+  if (type == "ColorDialog") return {n + " = Fun.ColorDialog(title=" + PyStr(w.Text("text", Say(w.form().lang(), "选择颜色", "Choose a colour"))) + ")"};
+  if (type == "FontDialog") return {n + " = Fun.FontDialog(title=" + PyStr(w.Text("text", Say(w.form().lang(), "选择字体", "Choose a font"))) + ")"};
   if (type == "Clipboard") return {n + " = Fun.Clipboard(form)"};
   if (type == "ConfigFile") {
     return {n + " = Fun.ConfigFile(" + PyStr(w.Text("path", "config.json")) +
@@ -135,7 +135,7 @@ std::vector<std::string> NonVisualLines(const WidgetView& w) {
     return {n + " = Fun.Http(" + PyStr(w.Raw("baseUrl")) + ", timeout=" + PyNumber(w.Num("timeout", 10)) + ")"};
   }
   if (w.def() && w.def()->module) return Component(w);
-  return {"# 未知功能组件 " + PyCommentText(type)};
+  return {Say(w.form().lang(), "# 未知功能组件 ", "# unknown component ") + PyCommentText(type)};
 }
 
 }  // namespace kelo::codegen::form

@@ -1,5 +1,6 @@
 // Event binding and project variable commands.
 #include "handlers.hpp"
+#include "kelo/commands/suggest.hpp"
 #include "kelo/catalog/catalog.hpp"
 #include "kelo/codegen/module_names.hpp"
 
@@ -123,6 +124,16 @@ Outcome EventBind(Invocation& inv) {
   if (fn && !IsHandlerName(*fn)) return Fail("BAD_FN", "函数名不合法：" + *fn);
   const Json& before = WidgetAt(store, *ref);
   const std::string widget_name = Str(before, "name");
+  // A key the type does not list would be bound under a name the generated code never calls.
+  if (const catalog::WidgetType* type = catalog::Catalog::Builtin().Find(Str(before, "type"));
+      type && !type->FindEvent(*key)) {
+    std::vector<std::string> keys;
+    for (const catalog::EventDef& event : type->events) keys.push_back(event.key);
+    const std::vector<std::string> close = ClosestWords(*key, keys);
+    std::string hint = close.empty() ? "" : "是不是 " + close.front() + "？";
+    hint += "可选：" + JoinNames(keys);
+    return Fail("BAD_KEY", type->type + " 没有事件键 " + *key, hint);
+  }
   const std::string existing = before.contains("events") ? Str(before["events"], *key) : "";
   // The handler name becomes Python code: a key that cannot be part of a name is refused.
   if (!fn && existing.empty() && !IsHandlerName(widget_name + "_" + *key)) {
@@ -136,8 +147,7 @@ Outcome EventBind(Invocation& inv) {
   }
   const Json& widget = WidgetAt(store, *ref);
   Json data = Json{{"widget", widget_name}, {"key", *key}, {"fn", name}, {"events", BoundEvents(widget)}};
-  const catalog::WidgetType* type = catalog::Catalog::Builtin().Find(Str(widget, "type"));
-  if (!type || !type->FindEvent(*key)) {
+  if (!catalog::Catalog::Builtin().Find(Str(widget, "type"))) {
     data["warnings"] = Json::array({Str(widget, "type") + " 没有列出事件键 " + *key + "，仍按你的要求绑定（生成代码时可能不会绑定）"});
   }
   return data;

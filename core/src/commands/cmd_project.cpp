@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "handlers.hpp"
+#include "kelo/commands/fun_help.hpp"
 #include "kelo/commands/listing.hpp"
 #include "kelo/common/paths.hpp"
 #include "kelo/project/templates.hpp"
@@ -65,10 +66,14 @@ Outcome SchemaCmd(Invocation& inv) {
 }
 
 Outcome Help(Invocation& inv) {
-  std::string name = inv.args().Text("cmd").value_or("");
-  if (name.empty()) {
-    for (const std::string& word : inv.args().positional()) name += (name.empty() ? "" : ".") + word;
+  std::vector<std::string> words = inv.args().positional();
+  if (auto cmd = inv.args().Text("cmd")) words = {*cmd};
+  // "help fun [NAME]": the runtime's functions rather than a command.
+  if (!words.empty() && words.front() == "fun") {
+    return Json{{"text", FunHelpText(words.size() > 1 ? words[1] : "", inv.lang())}};
   }
+  std::string name;
+  for (const std::string& word : words) name += (name.empty() ? "" : ".") + word;
   return Json{{"text", HelpText(name)}};
 }
 
@@ -122,6 +127,12 @@ Outcome Get(Invocation& inv) {
 }
 
 Outcome Save(Invocation& inv) {
+  // The editor writes the project on its own schedule (after the assistant's run, or when the
+  // user saves): answering ok here would claim a save that did not happen.
+  if (inv.place() == RunPlace::Editor) {
+    return Fail("EDITOR_SAVES", "编辑器里由编辑器保存工程，这条命令没有写盘",
+                "改动已在编辑器里，编辑器会自己保存；要马上保存，点「保存」");
+  }
   auto store = inv.Store();
   if (!store) return store.failure();
   auto target = inv.Target();

@@ -4,12 +4,13 @@
 
 #include "handlers.hpp"
 #include "kelo/catalog/catalog.hpp"
+#include "kelo/commands/fun_help.hpp"
 #include "kelo/project/geometry.hpp"
+#include "kelo/project/widget_names.hpp"
 
 namespace kelo::commands::handlers {
 namespace {
 
-using project::Axis;
 using project::ProjectStore;
 
 std::string ValueText(const Json& value) {
@@ -64,17 +65,12 @@ const Json& WidgetAt(ProjectStore& store, const WidgetRef& ref) {
   return *project::FindWidget(store.project().forms()[ref.form], ref.id);
 }
 
-// A pixel value for one axis as the widget stores it: pixels, or a fraction of the parent.
-Json StoredAxis(const Json& form, Json& widget, Axis axis, double px) {
-  if (!project::IsRelative(widget, axis)) return project::NumberValue(px);
-  const project::Size parent = project::ParentSize(form, widget);
-  const double size = (axis == Axis::X || axis == Axis::W) ? parent.w : parent.h;
-  const double fraction = project::RoundFraction(px / size);
-  if (!project::ReadsAsFraction(fraction)) {
-    if (!widget.contains("rel") || !widget["rel"].is_object()) widget["rel"] = Json::object();
-    widget["rel"][std::string(project::AxisKey(axis))] = true;
-  }
-  return project::NumberValue(fraction);
+// NAME_TAKEN when another widget of the project already has `name` (ignoring case).
+std::optional<Failure> NameTaken(const ProjectStore& store, std::string_view self_id, const std::string& name) {
+  auto clash = project::FindNameClash(store.project().json(), self_id, name);
+  if (!clash) return std::nullopt;
+  return Fail("NAME_TAKEN", "控件名 " + name + " 已经有了（" + clash->form + " 的 " + clash->name + "）",
+              "换一个名字，比如 " + clash->suggestion);
 }
 
 }  // namespace
@@ -123,6 +119,11 @@ Outcome WidgetGet(Invocation& inv) {
   if (const catalog::WidgetType* type = catalog::Catalog::Builtin().Find(Str(widget, "type"))) {
     record["propSchema"] = PropSchema(*type);
     record["eventKeys"] = EventKeys(*type);
+    // Where handler code goes from here: the runtime calls made for this kind of widget.
+    Json calls = Json::array();
+    for (const std::string& call : FunCallsFor(type->type)) calls.push_back(call);
+    record["funCalls"] = std::move(calls);
+    record["funHelp"] = "kelo help fun " + type->type;
   } else {
     record["propSchema"] = Json::array();
     record["eventKeys"] = Json::array();
@@ -143,6 +144,9 @@ Outcome WidgetAdd(Invocation& inv) {
   }
   const catalog::WidgetType* type = catalog::Catalog::Builtin().Find(*type_name);
   if (!type) return UnknownType(*type_name);
+  if (auto name = inv.args().Text("name"); name && !name->empty()) {
+    if (auto taken = NameTaken(store, "", *name)) return *taken;
+  }
   const std::string form_id = Str(store.project().forms()[*form], "id");
   store.SetActiveForm(form_id);
 
@@ -204,17 +208,42 @@ Outcome WidgetSet(Invocation& inv) {
   auto ref = ResolveWidget(inv);
   if (!ref) return ref.failure();
   const ParsedArgs& args = inv.args();
-  Json widget = WidgetAt(store, *ref);  // a working copy for the axis modes
-  const Json& form = store.project().forms()[ref->form];
-  Json patch = Json::object();
-  const std::pair<const char*, Axis> axes[] = {{"x", Axis::X}, {"y", Axis::Y}, {"w", Axis::W}, {"h", Axis::H}};
-  for (const auto& [key, axis] : axes) {
-    auto value = args.Number(key);
-    if (!value) continue;
-    const double minimum = (axis == Axis::X || axis == Axis::Y) ? 0 : 4;
-    patch[key] = StoredAxis(form, widget, axis, std::max(minimum, project::RoundHalfUp(*value)));
+  if (auto name = args.Text("name"); name && !name->empty()) {
+    if (auto taken = NameTaken(store, ref->id, *name)) return *taken;
   }
-  if (widget.contains("rel") && widget["rel"] != WidgetAt(store, *ref).value("rel", Json())) patch["rel"] = widget["rel"];
+  Json patch = Json::object();
+  if (args.Number("x") || args.Number("y") || args.Number("w") || args.Number("h")) {
+    // The store's geometry writer keeps each axis's mode and only the `rel` marks the stored
+    // numbers need; the other axes keep their resolved place.
+    const Json& form = store.project().forms()[ref->form];
+    Json widget = WidgetAt(store, *ref);
+    project::Rect rect = project::ResolveGeometry(form, widget);
+    auto given = [&](const char* key, double minimum, double& axis) {
+      if (auto value = args.Number(key)) axis = std::max(minimum, project::RoundHalfUp(*value));
+    };
+    given("x", 0, rect.x);
+    given("y", 0, rect.y);
+    given("w", 4, rect.w);
+    given("h", 4, rect.h);
+    project::SetStoredGeometry(form, widget, rect);
+    for (const char* key : {"x", "y", "w", "h"}) {
+      if (args.Number(key)) patch[key] = widget[key];
+    }
+    const Json before = WidgetAt(store, *ref).value("rel", Json());
+    Json after = widget.value("rel", Json());
+    // Axes not given keep their marks as they were.
+    for (const char* key : {"x", "y", "w", "h"}) {
+      if (args.Number(key)) continue;
+      if (before.is_object() && before.contains(key)) {
+        if (!after.is_object()) after = Json::object();
+        after[key] = before[key];
+      } else if (after.is_object()) {
+        after.erase(key);
+      }
+    }
+    if (after.is_object() && after.empty()) after = Json();
+    if (before != after) patch["rel"] = after.is_null() ? Json::object() : after;
+  }
   if (args.Has("parent")) {
     const std::string parent_name = args.Text("parent").value_or("");
     if (parent_name.empty()) {
@@ -251,6 +280,9 @@ Outcome WidgetDup(Invocation& inv) {
   auto ref = ResolveWidget(inv);
   if (!ref) return ref.failure();
   const std::string name = Str(WidgetAt(store, *ref), "name");
+  if (auto new_name = inv.args().Text("name"); new_name && !new_name->empty()) {
+    if (auto taken = NameTaken(store, "", *new_name)) return *taken;
+  }
   const Json* copy = store.DuplicateSubtree(ref->id, inv.args().Number("dx").value_or(14),
                                             inv.args().Number("dy").value_or(14), "menu");
   if (!copy) return Fail("DUP_FAILED", "复制 " + name + " 失败");

@@ -25,7 +25,8 @@ const std::vector<ProjectCommand>& Rows() {
       {"schema", "kelo schema [--cmd widget.add]", "输出机器可读的命令清单（给脚本和 AI 用）",
        {{"--cmd", S, "只看这一条命令"}}, "version / common / commands", "kelo schema --cmd widget.add", false,
        &h::SchemaCmd},
-      {"help", "kelo help [命令或分组]", "显示帮助", {{"--cmd", S, "命令名或分组名"}}, "text", "kelo help widget.add",
+      {"help", "kelo help [命令或分组 | fun [函数名或控件类型]] [--text]", "显示帮助；kelo help fun 看运行时函数",
+       {{"--cmd", S, "命令名或分组名"}, {"--text", B, "输出纯文本（在终端里默认如此）"}}, "text", "kelo help fun set_text",
        false, &h::Help},
       {"new", "kelo new --path D:/work/Demo [--template login] [--runtime tk] [--name 演示] [--title 标题]",
        "按模板新建一个工程并生成代码",
@@ -52,8 +53,10 @@ const std::vector<ProjectCommand>& Rows() {
         {"--entry", S, "入口文件，默认 main.py"},
         {"--stdin", S, "写给程序标准输入的文本"}},
        "python / entry / exit / stdout / stderr / ms / timeout", "kelo run --timeout 5", false, &h::Run},
-      {"check", "kelo check", "静态检查：重名、父控件、函数名、引用了不存在的控件", {}, "ok / errors / warnings",
-       "kelo check", false, &h::Check},
+      {"check", "kelo check [--style] [--python python3]", "静态检查：重名、父控件、函数名、语法错误、引用了不存在的控件",
+       {{"--style", B, "也提示不符合默认命名（前缀 + 序号）的控件名"},
+        {"--python", S, "检查语法用的解释器（缺省：$KELO_PYTHON 或系统 Python）"}},
+       "ok / errors / warnings", "kelo check", false, &h::Check},
       {"batch", "kelo batch --file ops.json | --json '[...]' [--stop-on-error]",
        "一次执行多条命令，全部成功才保存（只在命令行可用）",
        {{"--file", S, "JSON 文件（命令数组）"},
@@ -298,7 +301,7 @@ std::span<const FlagSpec> CommonFlags() {
   static const FlagSpec flags[] = {
       {"--dir", S, "工程目录（缺省：$KELO_PROJECT 或当前目录）"},
       {"--no-save", B, "只改内存不写盘（预览用）"},
-      {"--lang", S, "生成代码的语言：zh（默认）/ en", false, false, "zh|en"},
+      {"--lang", S, "生成代码的语言：zh / en（缺省：用户设置里的界面语言，没有设置时 zh）", false, false, "zh|en"},
   };
   return flags;
 }

@@ -65,7 +65,8 @@ std::string HelpText(std::string_view name) {
     }
     for (const std::string& group : groups) text += group + ":\n" + CommandLines(group) + "\n";
     text += "公共参数： --dir <工程目录>  --no-save  --lang zh|en\n";
-    text += "机器可读清单： kelo schema";
+    text += "机器可读清单： kelo schema\n";
+    text += "事件代码里的运行时函数（Fun）： kelo help fun";
     return text;
   }
   if (const ProjectCommand* row = FindCommand(name)) {

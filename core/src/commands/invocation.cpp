@@ -7,6 +7,7 @@
 #include "kelo/catalog/colors.hpp"
 #include "kelo/catalog/fit_size.hpp"
 #include "kelo/codegen/python_emit.hpp"
+#include "kelo/common/json_text.hpp"
 #include "kelo/common/paths.hpp"
 #include "kelo/project/geometry.hpp"
 #include "../project/store_util.hpp"
@@ -69,7 +70,11 @@ Invocation::~Invocation() {
   if (owned_ && runner_.env_.keep_opened_project) runner_.kept_.push_back(std::move(owned_));
 }
 
-text::Lang Invocation::lang() const { return args_.Text("lang") == "en" ? text::Lang::En : text::Lang::Zh; }
+text::Lang Invocation::lang() const {
+  auto given = args_.Text("lang");
+  if (!given) return env().default_lang;
+  return *given == "en" ? text::Lang::En : text::Lang::Zh;
+}
 
 Expected<std::string> Invocation::ProjectDir() const {
   std::string dir;
@@ -281,15 +286,18 @@ Expected<WidgetRef> ResolveWidget(Invocation& inv) {
         }
       }
       if (hits.empty()) continue;
-      std::vector<std::string> form_names;
-      for (size_t f : hits) {
-        const std::string form_name = Str(forms[f], "name");
-        if (std::find(form_names.begin(), form_names.end(), form_name) == form_names.end()) {
-          form_names.push_back(form_name);
-        }
-      }
       if (hits.size() > 1) {
-        return Fail("AMBIGUOUS", "控件名 " + *name + " 出现在多个窗体：" + JoinNames(form_names), "加 --form 指定窗体");
+        // Every form that has the name, with a count where one form has it more than once.
+        std::vector<std::string> form_names;
+        for (size_t i = 0; i < hits.size(); ++i) {
+          if (std::find(hits.begin(), hits.begin() + static_cast<long>(i), hits[i]) != hits.begin() + static_cast<long>(i)) continue;
+          const auto count = std::count(hits.begin(), hits.end(), hits[i]);
+          form_names.push_back(Str(forms[hits[i]], "name") + (count > 1 ? "（" + std::to_string(count) + " 个）" : ""));
+        }
+        const bool one_form = form_names.size() == 1;
+        return Fail("AMBIGUOUS", "控件名 " + *name + " 出现在多个" + (one_form ? "控件" : "窗体") + "：" + JoinNames(form_names),
+                    one_form ? "先用 kelo widget set --widget <id> --name 新名字 改掉重名（id 见 kelo widget list）"
+                             : "加 --form 指定窗体");
       }
       found = WidgetRef{hits.front(), hit_ids.front()};
     }
@@ -357,6 +365,15 @@ std::optional<Failure> ApplyProps(Invocation& inv, const std::string& widget_id)
     if (def->kind == catalog::PropKind::Num) {
       auto number = ParseNumber(raw);
       if (!number) return Fail("BAD_PROP", key + " 是数字属性，收到 " + raw);
+      if ((def->min && *number < *def->min) || (def->max && *number > *def->max)) {
+        const std::string low = def->min ? JsNumberText(*def->min) : "";
+        const std::string high = def->max ? JsNumberText(*def->max) : "";
+        const std::string range = def->min && def->max ? " 要在 " + low + " 到 " + high + " 之间"
+                                  : def->min           ? " 不能小于 " + low
+                                                       : " 不能大于 " + high;
+        return Fail("BAD_PROP", key + range + "，收到 " + raw,
+                    "例：--prop " + key + "=" + (def->max ? high : low));
+      }
       values.emplace_back(key, project::NumberValue(*number));
     } else if (def->kind == catalog::PropKind::Bool) {
       std::string lower = raw;

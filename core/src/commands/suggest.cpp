@@ -1,6 +1,7 @@
 #include "kelo/commands/suggest.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "kelo/commands/command_table.hpp"
 
@@ -22,7 +23,31 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> ClosestWords(std::string_view word, const std::vector<std::string>& candidates) {
+  const std::string wanted = Lower(word);
+  if (wanted.empty()) return {};
+  const size_t limit = std::max<size_t>(1, std::min<size_t>(3, wanted.size() / 3));
+  std::vector<std::pair<size_t, std::string>> close;
+  for (const std::string& candidate : candidates) {
+    const std::string lower = Lower(candidate);
+    size_t distance = EditDistance(wanted, lower);
+    const bool contains = lower.size() >= 3 && (wanted.find(lower) != std::string::npos || lower.find(wanted) != std::string::npos);
+    if (contains) distance = std::min(distance, limit);
+    if (distance <= limit) close.emplace_back(distance, candidate);
+  }
+  std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  for (size_t i = 0; i < close.size() && i < 3; ++i) names.push_back(close[i].second);
+  return names;
+}
 
 std::vector<std::string> SuggestCommands(std::string_view name) {
   std::string wanted(name);

@@ -56,7 +56,25 @@ std::vector<std::string> Tokenize(std::string_view line) {
   return tokens;
 }
 
-ResolvedName ResolveName(const std::vector<std::string>& tokens) {
+ResolvedName ResolveName(const std::vector<std::string>& given) {
+  // Common flags written before the command ("kelo --dir P info") are moved behind its words.
+  std::vector<std::string> leading;
+  size_t start = 0;
+  while (start < given.size()) {
+    const std::string& token = given[start];
+    const std::string flag = token.substr(0, token.find('='));
+    if (flag != "--dir" && flag != "--lang" && flag != "--no-save") break;
+    leading.push_back(token);
+    ++start;
+    const bool takes_value = flag == "--dir" || flag == "--lang";
+    if (takes_value && token.find('=') == std::string::npos && start < given.size()) leading.push_back(given[start++]);
+  }
+  std::vector<std::string> tokens(given.begin() + static_cast<long>(start), given.end());
+  if (!leading.empty()) {
+    ResolvedName resolved = ResolveName(tokens);
+    resolved.args.insert(resolved.args.begin(), leading.begin(), leading.end());
+    return resolved;
+  }
   if (tokens.empty()) return {"help", {}};
   auto rest = [&](size_t from) { return std::vector<std::string>(tokens.begin() + static_cast<long>(from), tokens.end()); };
   if (tokens[0].find('.') != std::string::npos) return {tokens[0], rest(1)};

@@ -6,6 +6,7 @@
 
 #include "kelo/catalog/catalog.hpp"
 #include "kelo/catalog/naming.hpp"
+#include "kelo/common/embedded.hpp"
 #include "kelo/common/names.hpp"
 #include "kelo/project/geometry.hpp"
 #include "kelo/project/project_store.hpp"
@@ -119,6 +120,16 @@ Json ProjectStore::ThemedDefaults(std::string_view type) const {
   Json props = Cat().Defaults(type);
   const catalog::WidgetType* def = Cat().Find(type);
   if (!def) return props;
+  if (lang() == text::Lang::En) {
+    // A new widget in an English project starts with English texts.
+    static const Json english = [] {
+      Json table = Json::parse(EmbeddedFile("data/catalog/default_texts.json").value_or("{}"), nullptr, false);
+      return table.is_object() && table.contains("en") ? table["en"] : Json::object();
+    }();
+    for (auto& [key, value] : props.items()) {
+      if (value.is_string() && english.contains(value.get<std::string>())) value = english[value.get<std::string>()];
+    }
+  }
   const Json theme = Theme();
   if (const catalog::PropertyDef* bg = def->FindProp("bg")) {
     const bool empty_default = bg->def.is_null() || (bg->def.is_string() && bg->def.get<std::string>().empty());
@@ -210,10 +221,9 @@ void ProjectStore::UpdateWidget(std::string_view id, const Json& patch, std::str
   Json& widget = *FindWidget(form, id);
   for (const auto& [field, value] : patch.items()) widget[field] = value;
   PinStatusBar(widget, form);
-  if (!patch.contains("rel")) {
-    auto rel = widget.find("rel");
-    if (rel != widget.end() && (rel->is_null() || (rel->is_object() && rel->empty()))) widget.erase("rel");
-  }
+  // No marks left (or a patch that cleared them): the widget keeps no `rel` at all.
+  auto rel = widget.find("rel");
+  if (rel != widget.end() && (rel->is_null() || (rel->is_object() && rel->empty()))) widget.erase("rel");
   const std::string type = Str(widget, "type");
   MarkDirty();
   for (const auto& [field, value] : patch.items()) {

@@ -1,5 +1,6 @@
 def apply(root):
-    """把皮肤应用到窗口和所有 ttk 控件。"""
+    """把皮肤应用到窗口和所有 ttk 控件。"""  #{zh}
+    """Applies the skin to the window and every ttk widget."""  #{en}
     root.configure(bg=COLORS["bg"])
     try:
         root.option_add("*Font", FONT)
@@ -11,8 +12,10 @@ def apply(root):
         style.theme_use(__TTK_STYLE__)
     except Exception:
         pass
-    # Windows 原生主题的 Treeview 会吞掉 tag 的 background（表格「显示行线」的隔行底色），
-    # 派生一个同外观的子主题即可让 tag_configure 的颜色真正画出来。
+    # Windows 原生主题的 Treeview 会吞掉 tag 的 background（表格「显示行线」的隔行底色），  #{zh}
+    # The native Windows theme drops a tag's background on a Treeview (the striped rows of tables);  #{en}
+    # 派生一个同外观的子主题即可让 tag_configure 的颜色真正画出来。  #{zh}
+    # a child theme that looks the same lets tag_configure colours show.  #{en}
     try:
         if "KeloTreeView" not in style.theme_names():
             style.theme_create("KeloTreeView", parent=style.theme_use())

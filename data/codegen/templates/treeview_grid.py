@@ -1,4 +1,5 @@
-# 表格线：盖一层画布画格线，品红是透明键色（Windows 分层窗口），其它系统上不画
+# 表格线：盖一层画布画格线，品红是透明键色（Windows 分层窗口），其它系统上不画  #{zh}
+# grid lines: a canvas laid over the table; magenta is the see-through key colour (Windows layered windows), nothing is drawn elsewhere  #{en}
 __N___grid = tk.Canvas(__N__, bg="#ff00ff", highlightthickness=0, bd=0)
 __N___grid.place(x=0, y=0, relwidth=1, relheight=1)
 __N___grid_state = [False, False]
@@ -43,7 +44,8 @@ def _kelo_grid_draw___N__(_tries=0):
         __N___grid.create_line(_x, _first[1], _x, _ch, fill="#cbd5e1", width=1, tags="kelo_grid")
 
 def _kelo_grid_click___N__(e, _then=None):
-    # 点在格线层上：选中并聚焦那一行，双击和右键再转给表格本身
+    # 点在格线层上：选中并聚焦那一行，双击和右键再转给表格本身  #{zh}
+    # a click on the grid layer selects and focuses that row; double clicks and right clicks go on to the table  #{en}
     _row = __N__.identify_row(e.y)
     if _row:
         __N__.selection_set(_row)

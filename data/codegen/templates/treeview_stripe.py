@@ -2,7 +2,8 @@ __N__.tag_configure("kelo_row_even", background="#ffffff")
 __N__.tag_configure("kelo_row_odd", background="#f2f5fa")
 
 def _kelo_stripe___N__(_parent=""):
-    # 隔行底色：每一层按序号交替，别的 tag 保留
+    # 隔行底色：每一层按序号交替，别的 tag 保留  #{zh}
+    # striped rows: alternate by index on every level, other tags kept  #{en}
     for _k, _item in enumerate(__N__.get_children(_parent)):
         _tags = [t for t in __N__.item(_item, "tags") if not str(t).startswith("kelo_row_")]
         _tags.append("kelo_row_even" if _k % 2 == 0 else "kelo_row_odd")

@@ -33,6 +33,12 @@ TEST(ResolveName, ThreeTwoOrOneWords) {
       {{"widget", "--type", "x"}, {"widget", {"--type", "x"}}},
       {{"new", "Demo"}, {"new", {"Demo"}}},
       {{"form", "nothing"}, {"form", {"nothing"}}},
+      // Common flags written in front of the command words.
+      {{"--lang", "en", "help"}, {"help", {"--lang", "en"}}},
+      {{"--dir", "P", "widget", "add", "--type", "Label"}, {"widget.add", {"--dir", "P", "--type", "Label"}}},
+      {{"--dir=P", "--no-save", "form", "list"}, {"form.list", {"--dir=P", "--no-save"}}},
+      {{"--lang", "en"}, {"help", {"--lang", "en"}}},
+      {{"--type", "Label"}, {"--type", {"Label"}}},
   };
   for (const auto& [tokens, expected] : cases) {
     const ResolvedName resolved = ResolveName(tokens);

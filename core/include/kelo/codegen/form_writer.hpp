@@ -207,7 +207,17 @@ std::string MenuItemId(const Json& item);
 std::string ShortcutSequence(std::string_view shortcut);
 
 //! Embedded code templates (data/codegen/templates/{name}.py) with `__N__` replaced by `n`, as
-//! lines.
-std::vector<std::string> Snippet(std::string_view name, std::string_view n);
+//! lines in `lang` (see `LangLines`).
+std::vector<std::string> Snippet(std::string_view name, std::string_view n, text::Lang lang);
+
+//! `zh` or `en` by the language of the generated texts (comments and docstrings of generated
+//! files follow the interface language).
+inline std::string Say(text::Lang lang, std::string_view zh, std::string_view en) {
+  return std::string(lang == text::Lang::En ? en : zh);
+}
+
+//! A template's text in one language: a line ending in "  #{zh}" or "  #{en}" is kept (without
+//! the mark) only for that language; other lines stay as they are.
+std::string LangLines(std::string_view text, text::Lang lang);
 
 }  // namespace kelo::codegen::form

@@ -24,8 +24,8 @@ struct ExpectedHandler {
 //! The opening text of a new handler file of the form (coding line, comments, imports, `uiName`).
 std::string HandlerFileHeader(std::string_view form_name, text::Lang lang);
 
-//! A stub: the `def` line, the docstring, a TODO comment and `pass`.
-std::string HandlerStub(const ExpectedHandler& handler);
+//! A stub: the `def` line, the docstring, a TODO comment (in `lang`) and `pass`.
+std::string HandlerStub(const ExpectedHandler& handler, text::Lang lang);
 
 //! Names of the functions defined at the top level of `text` (`def` or `async def` at the start
 //! of a line), in order, duplicates included. Methods of classes and nested functions are not.

@@ -27,7 +27,7 @@ std::string ReadmeMd(const Json& project, const std::vector<FormNames>& names,
 
 //! main.py, the sample console_main.py and README.md of a console project.
 std::string ConsoleMainPy(text::Lang lang);
-std::string ConsoleSample();
+std::string ConsoleSample(text::Lang lang);
 std::string ConsoleReadmeMd(const Json& project, text::Lang lang);
 
 }  // namespace kelo::codegen

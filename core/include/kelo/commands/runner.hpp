@@ -76,6 +76,9 @@ struct CommandEnv {
   //! command opened is kept by the runner rather than freed, so the process can exit without
   //! taking apart a large document it no longer needs.
   bool keep_opened_project = false;
+  //! The language of generated texts when a command has no --lang (the command line takes it
+  //! from the user's settings, so a choice of English sticks).
+  text::Lang default_lang = text::Lang::Zh;
   //! Names the build that generates code (`StoreContext::generator_stamp`): with it, saves
   //! keep the build record that spares regenerating unchanged forms. Empty: no record.
   std::string generator_stamp;

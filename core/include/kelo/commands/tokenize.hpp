@@ -24,7 +24,8 @@ struct ResolvedName {
 
 //! No tokens: "help". A first token with "." is the name. Otherwise three words, then two words
 //! joined by "." when they name a command (none of them starting with "-"), else the first
-//! token alone.
+//! token alone. Common flags (--dir, --lang, --no-save) written before the command words
+//! are handed to the command as if written after them.
 ResolvedName ResolveName(const std::vector<std::string>& tokens);
 
 //! Flags and positional arguments of one command.

@@ -14,12 +14,12 @@ import Demo_cmd as ev
 
 
 def build_form1(root):
-    """构建窗体 Form1 的内容到主窗口，返回窗体容器。"""
+    """Builds form Form1 in the main window and returns the form frame."""
     _prev_form = Fun.set_form("Form1")
     form = tk.Frame(root, bg="#f8f9fa")
     form.place(x=0, y=0, relwidth=1, relheight=1)
     Fun.register("form1", form)
-    # ---- 菜单栏 ----
+    # ---- menu bar ----
     menubar = tk.Menu(form)
     menubar_m1 = tk.Menu(menubar, tearoff=0)
     menubar_m1.add_command(label="打开", accelerator="Ctrl+O", command=lambda: ev.Form1_m2_click())
@@ -33,9 +33,9 @@ def build_form1(root):
     menubar.add_command(label="关于", accelerator="F1", command=lambda: ev.Form1_m6_click())
     form.bind_all("<F1>", lambda _e: ev.Form1_m6_click())
     form.winfo_toplevel().config(menu=menubar)
-    # 窗口关闭事件（在 Demo_cmd.py 中实现；函数里要真关窗口请写 Fun.root.destroy()）
+    # window close event (in Demo_cmd.py; to really close the window, call Fun.root.destroy() there)
     root.protocol("WM_DELETE_WINDOW", lambda: ev.form1_close())
-    # 窗口按键按下：用 event.keysym 判断具体按键（Up/Down/Left/Right/Return/Escape…）
+    # window key pressed: event.keysym tells the key (Up/Down/Left/Right/Return/Escape…)
     form.winfo_toplevel().bind("<KeyPress>", lambda e: ev.form1_keydown(e), add="+")
     _radio_grp_1 = tk.StringVar(value="")
     Fun.register_var("_radio_grp_1", _radio_grp_1)
@@ -106,13 +106,13 @@ def build_form1(root):
     # ---- Timer · Timer1 ----
     Timer1 = Fun.Timer(form, 500)
     Timer1.callback = lambda: ev.Timer1_tick()
-    Timer1.start()   # 每 500 毫秒触发一次
+    Timer1.start()   # fires every 500 milliseconds
     Fun.register("Timer1", Timer1)
 
-    # 控件变量：登记进 Fun 的数据层（勾了“同步显示”的会把初始值刷到控件上，
-    # 事件里 Fun.set_user_data(...) 赋值也会同步显示）
+    # widget variables, registered with Fun (those shown on their widget get their first value there,
+    # and Fun.set_user_data(...) in handlers shows new values too)
     Fun.AddUserData("Form1", "Button1", "count", "int", 12, 1)
-    # 窗体载入事件（在 Demo_cmd.py 中实现）
+    # form load event (in Demo_cmd.py)
     ev.form1_load()
     Fun.set_form(_prev_form)
     return form

@@ -14,12 +14,12 @@ import LoginForm_cmd as ev
 
 
 def build_login_form(parent):
-    """构建窗体 LoginForm 的内容到parent 里（用于嵌入/自定义标题栏），返回窗体容器。"""
+    """Builds form LoginForm inside parent (embedding, custom title bar) and returns the form frame."""
     _prev_form = Fun.set_form("LoginForm")
     form = tk.Frame(parent, bg="#ffffff")
     form.place(x=0, y=0, relwidth=1, relheight=1)
     Fun.register("login_form", form)
-    # 状态栏固定贴底：内容区高度扣掉底部那一条，窗口缩放时两者不会重叠
+    # the status bar keeps to the bottom: the content area leaves its strip free, so they never overlap
     _content = tk.Frame(form, bg="#ffffff")
     _content.place(x=0, y=0, relwidth=1, height=max(1, 300 - 24))
     def _fit_content(_e=None):
@@ -44,7 +44,7 @@ def build_login_form(parent):
     Table1.tag_configure("kelo_row_odd", background="#f2f5fa")
 
     def _kelo_stripe_Table1(_parent=""):
-        # 隔行底色：每一层按序号交替，别的 tag 保留
+        # striped rows: alternate by index on every level, other tags kept
         for _k, _item in enumerate(Table1.get_children(_parent)):
             _tags = [t for t in Table1.item(_item, "tags") if not str(t).startswith("kelo_row_")]
             _tags.append("kelo_row_even" if _k % 2 == 0 else "kelo_row_odd")
@@ -70,7 +70,7 @@ def build_login_form(parent):
     Table1.bind("<<TreeviewSelect>>", lambda e: ev.Table1_select(e), add="+")
     Table1.place(x=10, y=120, width=380, height=120)
     Fun.register("Table1", Table1)
-    # 表格线：盖一层画布画格线，品红是透明键色（Windows 分层窗口），其它系统上不画
+    # grid lines: a canvas laid over the table; magenta is the see-through key colour (Windows layered windows), nothing is drawn elsewhere
     Table1_grid = tk.Canvas(Table1, bg="#ff00ff", highlightthickness=0, bd=0)
     Table1_grid.place(x=0, y=0, relwidth=1, relheight=1)
     Table1_grid_state = [False, False]
@@ -115,7 +115,7 @@ def build_login_form(parent):
             Table1_grid.create_line(_x, _first[1], _x, _ch, fill="#cbd5e1", width=1, tags="kelo_grid")
 
     def _kelo_grid_click_Table1(e, _then=None):
-        # 点在格线层上：选中并聚焦那一行，双击和右键再转给表格本身
+        # a click on the grid layer selects and focuses that row; double clicks and right clicks go on to the table
         _row = Table1.identify_row(e.y)
         if _row:
             Table1.selection_set(_row)
@@ -147,17 +147,17 @@ def build_login_form(parent):
 
     # ---- Status bar · Status1 ----
     Status1 = tk.Label(form, text="就绪", bg="#f0f2f5", fg="#16202f", font=("Microsoft YaHei UI", 11), anchor="w", relief="sunken", borderwidth=1)
-    Status1.place(x=0, rely=1, anchor="sw", relwidth=1, height=24)   # 状态栏固定贴底
+    Status1.place(x=0, rely=1, anchor="sw", relwidth=1, height=24)   # the status bar keeps to the bottom
     Fun.register("Status1", Status1)
 
-    # 窗体载入事件（在 LoginForm_cmd.py 中实现）
+    # form load event (in LoginForm_cmd.py)
     ev.login_form_load()
     Fun.set_form(_prev_form)
     return form
 
 
 def open_login_form():
-    """打开窗体 LoginForm（独立窗口），返回窗口对象。"""
+    """Opens form LoginForm in a window of its own and returns the window."""
     win = tk.Toplevel(Fun.root)
     win.title("登录")
     win.geometry("400x300")
@@ -165,7 +165,7 @@ def open_login_form():
     win.resizable(False, False)
     Fun.register("login_form_win", win)
     build_login_form(win)
-    # 窗口关闭事件（在 LoginForm_cmd.py 中实现；函数里要真关窗口请写 win.destroy()）
+    # window close event (in LoginForm_cmd.py; to really close the window, call win.destroy() there)
     win.protocol("WM_DELETE_WINDOW", lambda: ev.login_form_close())
     return win
 

@@ -19,9 +19,9 @@ def main():
     root.configure(bg="#f8f9fa")
     root.minsize(320, 240)
     root.resizable(True, True)
-    root.bind("<Escape>", lambda _e: root.destroy())   # ESC 关闭
+    root.bind("<Escape>", lambda _e: root.destroy())   # Esc closes the window
     Fun.root = root
-    theme.apply(root)   # 应用皮肤（theme.py）
+    theme.apply(root)   # apply the skin (theme.py)
     try:
         from _appicon import apply_icon
         apply_icon(root)

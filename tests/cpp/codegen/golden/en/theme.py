@@ -18,7 +18,7 @@ FONT_BOLD = ("Microsoft YaHei UI", 11, "bold")
 
 
 def apply(root):
-    """把皮肤应用到窗口和所有 ttk 控件。"""
+    """Applies the skin to the window and every ttk widget."""
     root.configure(bg=COLORS["bg"])
     try:
         root.option_add("*Font", FONT)
@@ -30,8 +30,8 @@ def apply(root):
         style.theme_use("clam")
     except Exception:
         pass
-    # Windows 原生主题的 Treeview 会吞掉 tag 的 background（表格「显示行线」的隔行底色），
-    # 派生一个同外观的子主题即可让 tag_configure 的颜色真正画出来。
+    # The native Windows theme drops a tag's background on a Treeview (the striped rows of tables);
+    # a child theme that looks the same lets tag_configure colours show.
     try:
         if "KeloTreeView" not in style.theme_names():
             style.theme_create("KeloTreeView", parent=style.theme_use())

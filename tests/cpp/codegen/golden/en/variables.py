@@ -14,16 +14,16 @@ ok: bool = True
 hack: str = "x"
 
 # ==========================================================
-# 元素变量（选中控件后在右侧「变量」页添加）
-# 赋值请用 set_xxx(...)，勾选了“同步显示”的变量会自动更新控件文字
+# Widget variables (added on the Variables tab of a selected widget)
+# Assign with set_xxx(...); variables shown on their widget update its text
 # ==========================================================
 
-# ---- Button1（Button）----
+# ---- Button1 (Button) ----
 # 点击次数
 count = 12
 
 def set_count(value):
-    """设置 count，并同步显示到 Button1 上。"""
+    """Sets count and shows it on Button1."""
     global count
     count = value
     Fun.AddUserData("Form1", "Button1", "count", "int", value, 1)

@@ -3,6 +3,7 @@
 # Form1 的事件代码 —— 这部分是你自己的代码，Kelo 保存时不会覆盖已存在的函数。
 # 变量请使用： import variables as v  →  v.score = 10
 # 控件请使用： Fun.get("Label1").config(text="你好")
+# 运行时函数一览： kelo help fun（单个函数：kelo help fun set_text）
 # ==========================================================
 
 import Fun
