@@ -12,6 +12,7 @@ describe('packaging commands', () => {
         calls.push([cmd, args]);
         return cmd === 'publish_project' ? 42 : null;
       },
+      watch: () => undefined,
     };
   }
 

@@ -1,11 +1,43 @@
-// The runtime's functions for the help guide, from the runtime's own index data.
+// The runtime's functions for the help guide, from the runtime's own index data (the same data
+// `kelo help fun` and the code checks read).
+import index from '../../../data/runtime/fun_index.json';
+import { getLang } from '../i18n';
+
 export interface FunEntry {
   name: string;
   signature: string;
+  group: string;
   text: string;
   example?: string;
 }
 
+interface RawFun {
+  name: string;
+  sig: string;
+  group: string;
+  zh: string;
+  en: string;
+  example?: string;
+}
+
+interface RawGroup {
+  id: string;
+  zh: string;
+  en: string;
+}
+
+export function funGroups(): Array<{ id: string; label: string }> {
+  const lang = getLang();
+  return (index.groups as RawGroup[]).map((g) => ({ id: g.id, label: lang === 'en' ? g.en : g.zh }));
+}
+
 export function funReference(): FunEntry[] {
-  return [];
+  const lang = getLang();
+  return (index.functions as RawFun[]).map((f) => ({
+    name: f.name,
+    signature: `Fun.${f.sig}`,
+    group: f.group,
+    text: lang === 'en' ? f.en : f.zh,
+    example: f.example,
+  }));
 }
