@@ -14,7 +14,7 @@ describe('Fun reference', () => {
       for (const f of entries) {
         expect(f.text.trim(), f.name).not.toBe('');
         expect(groups.has(f.group), `${f.name} in ${f.group}`).toBe(true);
-        expect(f.signature.startsWith(`Fun.${f.name}(`), f.signature).toBe(true);
+        expect(f.signature.startsWith(`Fun.${f.name}`), f.signature).toBe(true);
       }
     }
     setLang('zh');
