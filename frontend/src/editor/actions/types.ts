@@ -18,7 +18,22 @@ export type ActionName =
   | 'backup.open'
   | 'publish'
   | 'help'
-  | 'diagnostics';
+  | 'diagnostics'
+  // design surface
+  | 'delete'
+  | 'copy'
+  | 'cut'
+  | 'paste'
+  | 'duplicate'
+  | 'nudge.left'
+  | 'nudge.right'
+  | 'nudge.up'
+  | 'nudge.down'
+  | 'select.next'
+  | 'select.prev'
+  | 'select.form'
+  | 'zoom.fit'
+  | 'form.add';
 
 export type DialogName = 'backup' | 'help' | 'diagnostics' | null;
 
@@ -39,7 +54,8 @@ export interface EditorAction {
   /** Shortcuts that work while a text field has the focus (Ctrl+S, F5). */
   inFields?: boolean;
   enabled?(ctx: EditorContext): boolean;
-  perform(ctx: EditorContext): void | Promise<void>;
+  /** `e`: the key event when a shortcut ran the action. */
+  perform(ctx: EditorContext, e?: KeyboardEvent): void | Promise<void>;
 }
 
 export const ctrl = (e: KeyboardEvent) => e.ctrlKey || e.metaKey;
