@@ -161,8 +161,25 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     } else {
       gesture.current = { kind: 'pan', sx: e.clientX, sy: e.clientY, pan: { ...view.pan }, moved: false };
     }
-    (e.currentTarget as HTMLElement).setPointerCapture?.(e.pointerId);
     e.preventDefault();
+    (document.activeElement as HTMLElement | null)?.blur?.();
+    // The rest of the gesture is followed on the window, so it goes on outside the canvas.
+    const move = (ev: PointerEvent) => onPointerMove(ev);
+    const up = (ev: PointerEvent) => {
+      window.removeEventListener('pointermove', move);
+      window.removeEventListener('pointerup', up);
+      window.removeEventListener('pointercancel', cancel);
+      onPointerUp(ev);
+    };
+    const cancel = () => {
+      window.removeEventListener('pointermove', move);
+      window.removeEventListener('pointerup', up);
+      window.removeEventListener('pointercancel', cancel);
+      onCancel();
+    };
+    window.addEventListener('pointermove', move);
+    window.addEventListener('pointerup', up);
+    window.addEventListener('pointercancel', cancel);
   };
 
   const onPointerMove = (e: PointerEvent) => {
@@ -244,6 +261,14 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     }
     const p = model.state.selection ? placed.get(model.state.selection) : undefined;
     if (p) place(overlay(), p.abs);
+  };
+
+  const onCancel = () => {
+    const g = gesture.current;
+    gesture.current = null;
+    endDrag();
+    if (g && (g.kind === 'move' || g.kind === 'resize')) restore(g.kind === 'move' ? g.ids : [g.id]);
+    if (g && g.kind === 'pan') redraw();
   };
 
   const onPointerUp = (e: PointerEvent) => {
@@ -337,14 +362,6 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       data-region="canvas"
       title={t('designer.canvasTip')}
       onPointerDown={onPointerDown}
-      onPointerMove={onPointerMove}
-      onPointerUp={onPointerUp}
-      onPointerCancel={() => {
-        const g = gesture.current;
-        gesture.current = null;
-        endDrag();
-        if (g && (g.kind === 'move' || g.kind === 'resize')) restore(g.kind === 'move' ? g.ids : [g.id]);
-      }}
       onDblClick={(e) => {
         const id = (e.target as HTMLElement).closest<HTMLElement>('[data-widget-id]')?.dataset.widgetId;
         if (id) void openPrimaryHandler(ctx, id);
