@@ -1,6 +1,7 @@
 // The table of store operations the editor calls by name.
 #include "kelo/project/store_ops.hpp"
 
+#include "kelo/codegen/python_emit.hpp"
 #include "kelo/project/menu_tree.hpp"
 
 #include <algorithm>
@@ -165,8 +166,13 @@ const std::vector<OpRow>& Table() {
       {"bindEvent", OpScope::Active,
        [](ProjectStore& s, const Json& a) { return Result<Json>(Json(s.BindEvent(Text(a, "id"), Text(a, "key")))); }},
       {"setEvent", OpScope::Active,
-       [](ProjectStore& s, const Json& a) {
-         s.SetEvent(Text(a, "id"), Text(a, "key"), Text(a, "name"));
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         // The name becomes a `def` line of the handler file: only a Python identifier will do.
+         const std::string name = Text(a, "name");
+         if (!codegen::IsPyIdentifier(name) || codegen::IsPyKeyword(name)) {
+           return Error("函数名只能用字母、数字和下划线，不能以数字开头，也不能是 Python 关键字：" + name);
+         }
+         s.SetEvent(Text(a, "id"), Text(a, "key"), name);
          return Done();
        }},
       {"unbindEvent", OpScope::Active,

@@ -15,3 +15,8 @@ export const failed = (err: unknown) => toast('err', (err as Error).message);
 
 /** Plain key: no Ctrl, Alt or Meta. */
 export const plain = (e: KeyboardEvent) => !e.ctrlKey && !e.metaKey && !e.altKey;
+
+export function noTextSelected(): boolean {
+  const sel = typeof window !== 'undefined' ? window.getSelection() : null;
+  return !sel || sel.isCollapsed;
+}
