@@ -87,6 +87,11 @@ int RunServeMode(int port, const std::string& startup_project) {
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // A browser keeps idle connections open and opens spare ones; each would hold a worker thread
+  // while it waits, so that a burst of calls queues behind idle sockets for seconds. One request
+  // per connection and a short wait for the request line keep every worker available.
+  server.set_keep_alive_max_count(1);
+  server.set_read_timeout(1, 0);
   const std::string token = NewToken();
   int bound = port > 0 ? (server.bind_to_port("127.0.0.1", port) ? port : -1)
                        : server.bind_to_any_port("127.0.0.1");

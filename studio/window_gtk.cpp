@@ -64,7 +64,6 @@ class GtkHostWindow final : public Window, public host::DialogOps {
   std::optional<host::MonitorInfo> MonitorImpl() override;
   void GuardCloseImpl(bool on) override;
   void CloseImpl() override;
-  bool dark_ = false;
 
  private:
   static void OnScheme(WebKitURISchemeRequest* request, gpointer self);
@@ -73,6 +72,12 @@ class GtkHostWindow final : public Window, public host::DialogOps {
   static gboolean FlushOutbox(gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   std::atomic<bool> guard_close_{false};
+  bool dark_ = false;
+
+ public:
+  void set_dark(bool dark) { dark_ = dark; }
+
+ private:
 
   MessageHandler on_message_;
   GtkWidget* window_ = nullptr;
@@ -328,7 +333,7 @@ std::optional<std::vector<std::string>> GtkHostWindow::PickFiles(const std::stri
 
 std::unique_ptr<Window> Window::Create(MessageHandler on_message, bool dark) {
   auto window = std::make_unique<GtkHostWindow>(std::move(on_message));
-  window->dark_ = dark;
+  window->set_dark(dark);
   if (!window->Build()) return nullptr;
   return window;
 }

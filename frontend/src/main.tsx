@@ -6,10 +6,10 @@ installDiagLog();
 
 import { render } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
-import { defaultSettings, detectPythons, invokeCmd, inHost, loadConfig, revealWindow, type Settings } from './api';
+import { defaultSettings, detectPythons, invokeCmd, inHost, loadConfig, revealWindow, setWindowSize, setWindowTitle, type Settings } from './api';
 import { App } from './app/app';
 import { openFolder } from './app/open_flow';
-import { openEditor } from './app/screens';
+import { openEditor, windowTitle } from './app/screens';
 import { HelpDialog } from './dialogs/help_dialog';
 import { DiagnosticsDialog } from './dialogs/diagnostics_dialog';
 import { Editor } from './editor/editor';
@@ -57,6 +57,8 @@ function Root({ app }: { app: App }) {
     if (next === app.settings.language) return;
     app.persist({ ...app.settings, language: next });
     applyLook(app.settings);
+    const open = app.screen.kind === 'editor' ? app.screen.state.meta.name : undefined;
+    void setWindowTitle(windowTitle(typeof open === 'string' ? open : undefined));
   };
   const screen = app.screen;
   return (
@@ -72,7 +74,7 @@ function Root({ app }: { app: App }) {
       )}
       {screen.kind === 'editor' && <Editor key={screen.state.dir + screen.state.revision} app={app} initial={screen.state} lang={lang} />}
       {helpOpen === 'help' && <HelpDialog onClose={() => setHelpOpen(null)} onDiagnostics={() => setHelpOpen('diagnostics')} />}
-      {helpOpen === 'diagnostics' && <DiagnosticsDialog onClose={() => setHelpOpen(null)} />}
+      {helpOpen === 'diagnostics' && <DiagnosticsDialog settings={app.settings} onClose={() => setHelpOpen(null)} />}
       <PathChooserHost />
       <ModalHost />
       <Toasts />
@@ -125,7 +127,8 @@ async function boot(): Promise<void> {
   // The window stays hidden until the page has drawn (a hidden page gets no animation frames,
   // so the reveal follows the synchronous render directly).
   void revealWindow();
-  void openStartupProject(app);
+  void setWindowTitle(windowTitle());
+  void setWindowSize(980, 680, 900, 620).then(() => openStartupProject(app));
   void detectInBackground(app);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Window test, run under Xvfb: kelo-studio opens its window with the right title and size, the
 # page boots through the web-view bridge (it calls load_config, draws, then reveal_window, which
-# prints "UI ready"), and a screenshot shows a drawn page.
+# prints "UI ready"), and a screenshot shows a drawn page. Then a project folder named on the
+# command line opens straight into the editor.
 set -euo pipefail
 studio="${1:?usage: run.sh path/to/kelo-studio}"
 work="$(mktemp -d)"
@@ -17,12 +18,16 @@ for _ in $(seq 1 200); do
 done
 grep -q '^UI ready' "$work/out" || { cat "$work/err"; fail "the page never reported ready"; }
 
-title="Kelo - Python 可视化开发工具"
+title="Kelo · 让每一个 Python 创意，都成为真正的应用"
 wid="$(xdotool search --sync --onlyvisible --name "^${title}\$" | head -1)"
 [[ -n "$wid" ]] || fail "no visible window titled $title"
-geometry="$(xdotool getwindowgeometry "$wid")"
+for _ in $(seq 1 30); do
+  geometry="$(xdotool getwindowgeometry "$wid")"
+  grep -q "Geometry: 980x680" <<<"$geometry" && break
+  sleep 0.1
+done
 echo "$geometry"
-grep -q "Geometry: 980x640" <<<"$geometry" || fail "window is not 980x640"
+grep -q "Geometry: 980x680" <<<"$geometry" || fail "the launcher window is not 980x680"
 
 sleep 1
 shot="${KELO_SCREENSHOT:-$work/window.png}"
@@ -39,4 +44,21 @@ for _ in $(seq 1 50); do
 done
 grep -q '"language": "en"' "$work/config/com.kelo.designer/config.json" 2>/dev/null ||
   fail "clicking EN did not save the language"
-echo "window test: 2 passed, 0 failed"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# A project named on the command line opens in the editor, its name in the title.
+kelo="$(dirname "$studio")/kelo"
+"$kelo" new "$work/Greeter" --template login >/dev/null || fail "kelo new failed"
+XDG_CONFIG_HOME="$work/config" KELO_REPORT_READY=1 "$studio" "$work/Greeter" >"$work/out2" 2>"$work/err2" &
+pid=$!
+editor_title="Kelo - Greeter · Turn every Python idea into a real app"
+wid="$(timeout 20 xdotool search --sync --onlyvisible --name "^${editor_title}\$" | head -1)" || true
+[[ -n "$wid" ]] || { cat "$work/err2"; fail "the project did not open in the editor"; }
+sleep 1
+shot="${KELO_EDITOR_SCREENSHOT:-$work/editor.png}"
+import -window root "$shot"
+spread="$(convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+echo "editor screenshot $shot, grey spread $spread"
+awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the editor screenshot is blank"
+echo "window test: 3 passed, 0 failed"

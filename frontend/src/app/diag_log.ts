@@ -9,8 +9,8 @@ export const ENTRY_LIMIT = 2048;
 export const STORE_DELAY_MS = 400;
 
 export interface DiagEntry {
-  at: number;
-  level: 'error' | 'warn' | 'unhandled';
+  t: number;
+  level: 'error' | 'warn';
   text: string;
 }
 
@@ -29,8 +29,9 @@ function describe(value: unknown): string {
 }
 
 export function record(level: DiagEntry['level'], parts: unknown[]): void {
+  if (!installed) return;
   const text = maskSecrets(parts.map(describe).join(' ')).slice(0, ENTRY_LIMIT);
-  entries = [...entries, { at: Date.now(), level, text }].slice(-LOG_LIMIT);
+  entries = [...entries, { t: Date.now(), level, text }].slice(-LOG_LIMIT);
   if (timer !== null) clearTimeout(timer);
   timer = setTimeout(() => {
     timer = null;
@@ -55,13 +56,23 @@ export function clearDiag(): void {
   }
 }
 
-/** "kelo-diag-<time>.json" with the entries and the page's user agent. */
-export function exportDiag(now = new Date()): { name: string; text: string } {
+/** "kelo-diag-<time>.json": the entries with the page and settings they were recorded under. */
+export function exportDiag(
+  settings: { pythonPath?: string; language?: string; theme?: string },
+  now = new Date(),
+): { name: string; text: string } {
   const stamp = now.toISOString().replace(/[:.]/g, '-');
-  return {
-    name: `kelo-diag-${stamp}.json`,
-    text: JSON.stringify({ exportedAt: now.toISOString(), userAgent: navigator.userAgent, entries }, null, 2),
+  const record = {
+    app: 'Kelo 2.0',
+    exportedAt: now.toISOString(),
+    ua: navigator.userAgent,
+    href: location.href.replace(/#.*$/, ''),
+    pythonPath: settings.pythonPath ?? '',
+    language: settings.language ?? 'zh',
+    theme: settings.theme ?? 'light',
+    logs: entries,
   };
+  return { name: `kelo-diag-${stamp}.json`, text: JSON.stringify(record, null, 2) };
 }
 
 export function installDiagLog(): void {
@@ -83,6 +94,9 @@ export function installDiagLog(): void {
     record('warn', args);
     origWarn(...args);
   };
-  window.addEventListener('error', (e) => record('unhandled', [e.error ?? e.message]));
-  window.addEventListener('unhandledrejection', (e) => record('unhandled', [e.reason]));
+  window.addEventListener('error', (e) => {
+    const place = e.filename ? ` @ ${e.filename}:${e.lineno}:${e.colno}` : '';
+    record('error', [`${e.message}${place}`, ...(e.error ? [e.error] : [])]);
+  });
+  window.addEventListener('unhandledrejection', (e) => record('error', ['UnhandledPromiseRejection:', e.reason]));
 }

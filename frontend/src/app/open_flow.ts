@@ -2,7 +2,7 @@
 // it up first when the settings say so), and hand its state to the editor. Folders of other
 // kinds get a clear word on what is possible.
 import { backupProject } from '../api/backups';
-import { mkdir, openProjectStore, probeProject } from '../api';
+import { listDir, mkdir, openProjectStore, probeProject } from '../api';
 import { storeState, type StoreState } from '../api/store';
 import { t } from '../i18n';
 import type { App } from './app';
@@ -20,13 +20,29 @@ export function openErrorText(message: string): string {
   return message;
 }
 
+/** "Visual Basic 6" or "Visual FoxPro" when the folder holds such a project's files, else "". */
+export async function foreignKind(dir: string): Promise<string> {
+  let names: string[] = [];
+  try {
+    names = (await listDir(dir, '')).map((e) => e.name.toLowerCase());
+  } catch {
+    return '';
+  }
+  if (names.some((n) => n.endsWith('.vbp') || n.endsWith('.frm'))) return 'Visual Basic 6';
+  if (names.some((n) => n.endsWith('.pjx') || n.endsWith('.scx'))) return 'Visual FoxPro';
+  return '';
+}
+
 /** Probes and opens `dir`; answers the store state, or throws an Error whose text is for the user. */
 export async function openFolder(app: App, dir: string): Promise<StoreState> {
   const probe = await probeProject(dir);
   if (probe.kind === 'game') throw new Error(t('open.game'));
   if (probe.kind === 'legacy') throw new Error(t('open.legacyLater', probe.name, probe.legacyForms.length));
   if (probe.kind === 'avg') throw new Error(t('open.dramaLater'));
-  if (probe.kind !== 'kelo') throw new Error(t('open.notProject'));
+  if (probe.kind !== 'kelo') {
+    const foreign = await foreignKind(dir);
+    throw new Error(foreign ? t('open.foreignLater', foreign) : t('open.notProject'));
+  }
   const lang = app.settings.language === 'en' ? 'en' : 'zh';
   try {
     await openProjectStore(dir, lang);

@@ -75,7 +75,7 @@ function Chart({ type, p }: { type: string; p: Props }) {
   return (
     <div class="pv-chart">
       {str(p.title) && <div class="pv-chart-title">{str(p.title)}</div>}
-      <svg viewBox="0 0 100 80" preserveAspectRatio="none" class="pv-chart-svg">
+      <svg viewBox="0 0 100 80" preserveAspectRatio={type === 'Pie' ? 'xMidYMid meet' : 'none'} class="pv-chart-svg">
         <line x1={5} y1={75} x2={98} y2={75} stroke="#333" stroke-width={0.8} />
         <line x1={5} y1={2} x2={5} y2={75} stroke="#333" stroke-width={0.8} />
         {body}

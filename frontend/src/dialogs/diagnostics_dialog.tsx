@@ -3,17 +3,13 @@ import { useState } from 'preact/hooks';
 import { clearDiag, diagEntries, exportDiag } from '../app/diag_log';
 import { t } from '../i18n';
 import { DialogFrame } from './dialog_frame';
+import { downloadText } from '../launcher/diagnostics_card';
 
-export function DiagnosticsDialog({ onClose }: { onClose(): void }) {
+export function DiagnosticsDialog({ onClose, settings }: { onClose(): void; settings: { pythonPath?: string; language?: string; theme?: string } }) {
   const [entries, setEntries] = useState(diagEntries());
   const download = () => {
-    const { name, text } = exportDiag();
-    const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = name;
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    const { name, text } = exportDiag(settings);
+    downloadText(name, text);
   };
   return (
     <DialogFrame name="diagnostics" title={t('diag.title')} onClose={onClose} wide>
@@ -23,7 +19,7 @@ export function DiagnosticsDialog({ onClose }: { onClose(): void }) {
         <ol class="diag-list">
           {[...entries].reverse().map((e) => (
             <li class={`diag ${e.level}`}>
-              <span class="muted">{new Date(e.at).toLocaleString()} · {e.level}</span>
+              <span class="muted">{new Date(e.t).toLocaleString()} · {e.level}</span>
               <pre>{e.text}</pre>
             </li>
           ))}

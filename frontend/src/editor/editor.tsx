@@ -83,7 +83,7 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
       <StatusBar ctx={ctx} />
       {dialog === 'backup' && <BackupDialog ctx={ctx} onClose={() => setDialog(null)} />}
       {dialog === 'help' && <HelpDialog onClose={() => setDialog(null)} />}
-      {dialog === 'diagnostics' && <DiagnosticsDialog onClose={() => setDialog(null)} />}
+      {dialog === 'diagnostics' && <DiagnosticsDialog settings={app.settings} onClose={() => setDialog(null)} />}
     </div>
   );
 }

@@ -9,13 +9,11 @@ import { t, type Lang } from '../i18n';
 import { toast } from '../ui/toast';
 import { choosePath, PathField } from '../ui/path_field';
 import { FormThumb } from './form_thumb';
+import { Icon } from '../ui/icons';
 import { defaultLocation, isPlaceholderName, nextProjectName, parentDir } from './naming';
 import { RANK_DELAY_MS, rankTemplates, shortReason } from './ranking';
 import { VISIBLE_TEMPLATES, type TemplateInfo } from './templates';
 
-const ICONS: Record<string, string> = {
-  terminal: '>_', blank: '□', login: '🔑', calc: '🧮', sdi: '▭', mdi: '▦', student: '🎓', agent: '✦', web: '🌐', drama: '🎬',
-};
 
 async function isProjectDir(dir: string): Promise<boolean> {
   if (!dir) return false;
@@ -88,7 +86,7 @@ export function CreatePane({ app, lang }: { app: App; lang: Lang }) {
       form ? (
         <FormThumb form={form} width={300} height={200} />
       ) : (
-        <div class="thumb-sketch" aria-hidden="true">{ICONS[chosen.icon] ?? '□'}</div>
+        <div class="thumb-sketch" aria-hidden="true"><Icon name={chosen.icon} size={72} /></div>
       ),
     [chosen],
   );
@@ -117,7 +115,7 @@ export function CreatePane({ app, lang }: { app: App; lang: Lang }) {
                 void create(template);
               }}
             >
-              <span class="template-icon" aria-hidden="true">{ICONS[template.icon] ?? '□'}</span>
+              <span class="template-icon"><Icon name={template.icon} size={28} /></span>
               <span class="template-name">{template.name[lang]}</span>
               {reason && <span class="template-reason">{shortReason(reason)}</span>}
             </button>
@@ -165,7 +163,7 @@ export function CreatePane({ app, lang }: { app: App; lang: Lang }) {
         <ol class="steps">
           {['1', '2', '3', '4'].map((n) => (
             <li>
-              <b>{t(`create.step${n}`)}</b>
+              <b>{n}. {t(`create.step${n}`)}</b>
               <span class="muted">{t(`create.step${n}Desc`)}</span>
             </li>
           ))}

@@ -4,10 +4,12 @@ import { useEffect, useState } from 'preact/hooks';
 import { createVenv, detectPythons, type PythonInfo } from '../api/python';
 import type { App } from '../app/app';
 import { t, type Lang } from '../i18n';
+import { DiagnosticsCard } from './diagnostics_card';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
 
 type Filter = 'all' | 'tk' | 'venv';
+type Group = 'basics' | 'ai' | 'editor';
 
 /** The grid size a typed text stands for: 2–64, empty or unreadable → 8. */
 export function parseGrid(text: string): number {
@@ -22,6 +24,7 @@ export function EnvPage({ app, onLanguage }: { app: App; onLanguage(lang: Lang):
   const [filter, setFilter] = useState<Filter>('all');
   const [venvName, setVenvName] = useState('.venv');
   const [busy, setBusy] = useState(false);
+  const [group, setGroup] = useState<Group>('basics');
 
   const detect = async () => {
     setList(null);
@@ -42,6 +45,16 @@ export function EnvPage({ app, onLanguage }: { app: App; onLanguage(lang: Lang):
 
   return (
     <div class="env-page" data-dialog="env">
+      <nav class="env-groups" role="tablist">
+        {(['basics', 'ai', 'editor'] as const).map((g) => (
+          <button type="button" role="tab" aria-selected={g === group} class={g === group ? 'chip active' : 'chip'} data-env-group={g}
+            onClick={() => setGroup(g)}>
+            {t(`env.group.${g}`)}
+          </button>
+        ))}
+      </nav>
+      {group === 'basics' && (
+      <>
       <section class="card">
         <div class="card-head">
           <h3>{t('env.pythons')}</h3>
@@ -116,9 +129,22 @@ export function EnvPage({ app, onLanguage }: { app: App; onLanguage(lang: Lang):
             </button>
           ))}
         </div>
+      </section>
+      </>
+      )}
+      {group === 'ai' && (
+        <section class="card">
+          <h3>{t('env.group.ai')}</h3>
+          <p class="muted" data-message="info">{t('common.notYet')}</p>
+        </section>
+      )}
+      {group === 'editor' && (
+      <>
+      <section class="card">
+        <h3>{t('env.designer')}</h3>
         <label class="row">
           <span>{t('env.grid')}</span>
-          <input type="number" min={2} max={64} value={s.gridSize} data-field="grid-size"
+          <input type="number" min={2} max={64} step={2} value={s.gridSize} data-field="grid-size"
             onChange={(e) => set({ gridSize: parseGrid((e.target as HTMLInputElement).value) })} />
           <label><input type="checkbox" checked={s.showGrid} onChange={(e) => set({ showGrid: (e.target as HTMLInputElement).checked })} /> {t('env.showGrid')}</label>
           <label><input type="checkbox" checked={s.snapToGrid} onChange={(e) => set({ snapToGrid: (e.target as HTMLInputElement).checked })} /> {t('env.snap')}</label>
@@ -137,6 +163,9 @@ export function EnvPage({ app, onLanguage }: { app: App; onLanguage(lang: Lang):
             onChange={(e) => set({ backupCount: Math.max(1, Math.min(100, Math.round(Number((e.target as HTMLInputElement).value)) || 10)) })} />
         </label>
       </section>
+      <DiagnosticsCard app={app} />
+      </>
+      )}
     </div>
   );
 }

@@ -7,10 +7,11 @@ import type { App } from '../app/app';
 import { openFolder } from '../app/open_flow';
 import { openEditor } from '../app/screens';
 import { t } from '../i18n';
+import { Icon } from '../ui/icons';
 import { choosePath, PathField } from '../ui/path_field';
 import { MENU_ACTIONS, removeTile, runMenuAction, type MenuAction } from './recent_menu';
 
-const KIND_ICON: Record<string, string> = { kelo: '▣', avg: '🎬', legacy: '⟲', game: '🎮', '': '?' };
+const KIND_ICON: Record<string, string> = { kelo: 'project', avg: 'film', legacy: 'folder', game: 'film', '': 'folder' };
 
 export function OpenPane({ app }: { app: App }) {
   const [path, setPath] = useState('');
@@ -48,7 +49,7 @@ export function OpenPane({ app }: { app: App }) {
             const dir = await choosePath(t('open.chooseTitle'));
             if (dir) await open(dir);
           }}>
-          <span class="tile-icon" aria-hidden="true">＋</span>
+          <span class="tile-icon"><Icon name="plus" /></span>
           <span class="tile-name">{t('open.load')}</span>
         </button>
         {recent.map((entry) => (
@@ -128,7 +129,7 @@ function RecentTile({ entry, selected, busy, onSelect, onOpen, onMenu, onRemove 
         onMenu(e.clientX, e.clientY);
       }}
     >
-      <span class="tile-icon" aria-hidden="true">{missing ? '⚠' : KIND_ICON[kind ?? 'kelo'] ?? '▣'}</span>
+      <span class="tile-icon"><Icon name={missing ? 'warn' : KIND_ICON[kind ?? 'kelo'] ?? 'project'} /></span>
       <span class="tile-name">{entry.name}</span>
       {entry.remark && <span class="tile-note">{entry.remark}</span>}
       <span class="tile-path muted">{busy ? t('open.opening') : entry.path}</span>

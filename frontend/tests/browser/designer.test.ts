@@ -3,7 +3,7 @@
 // a handle, edit a property, bind a click handler, build a menu bar, then walk the whole history
 // back with Ctrl+Z and forward again with Ctrl+Y.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -36,6 +36,12 @@ interface Widget {
 function projectForm(dir: string): { width: number; height: number; widgets: Widget[]; menu?: Array<{ text: string }> } {
   const doc = JSON.parse(readFileSync(join(dir, 'project.kelo.json'), 'utf8')) as { forms: Array<ReturnType<typeof projectForm>> };
   return doc.forms[0]!;
+}
+
+/** The form's generated module and handler file (the first form's follow the project's name). */
+function formFiles(dir: string): { module: string; handlers: string } {
+  const handlers = readdirSync(dir).find((f) => f.endsWith('_cmd.py'))!;
+  return { module: join(dir, handlers.replace(/_cmd\.py$/, '.py')), handlers: join(dir, handlers) };
 }
 
 async function createBlank(page: Page, parent: string, name: string): Promise<void> {
@@ -112,7 +118,7 @@ describe('designer', () => {
       // A Frame, a Label and an Entry dropped at known places.
       await drop(page, 'Frame', 400 + 110, 200 + 75);
       await drop(page, 'Label', 40 + 48, 320 + 12);
-      await drop(page, 'Entry', 40 + 60, 380 + 14);
+      await drop(page, 'Entry', 40 + 80, 380 + 14);
       const frame = projectForm(dir).widgets.find((w) => w.type === 'Frame');
       await save(page);
       const frameDoc = projectForm(dir).widgets.find((w) => w.type === 'Frame')!;
@@ -120,17 +126,18 @@ describe('designer', () => {
       expect([frameDoc.x, frameDoc.y]).toEqual([400, 200]);
 
       // Drag the Button into the Frame: it becomes the Frame's child, centred on the pointer.
-      await drag(page, { x: 150, y: 96 }, { x: 400 + 100, y: 200 + 60 });
+      await drag(page, { x: 150, y: 96 }, { x: 400 + 102, y: 200 + 62 });
       await page.waitForSelector(`[data-widget-id="${frameDoc.id}"] [data-widget-name="Button1"]`);
       await save(page);
       button = projectForm(dir).widgets.find((w) => w.name === 'Button1')!;
       expect(button.parentId).toBe(frameDoc.id);
-      expect([button.x, button.y]).toEqual([48, 48]); // 100 − 96/2 = 52 → 48 (grid 8); 60 − 14 = 46 → 48
+      expect([button.x, button.y]).toEqual([56, 48]); // 102 − 96/2 = 54 → 56 (grid 8); 62 − 14 = 48
 
-      // Rubber band over the Label and the Entry (and the Frame with its child), then move them
-      // together: one undo step brings every one of them back.
+      // Rubber band over the Label and the Entry, touching the Frame's lower part (its child lies
+      // above the band), then move the three together: one undo step brings them all back.
       await drag(page, { x: 20, y: 300 }, { x: 640, y: 420 });
-      await page.waitForFunction(() => document.querySelectorAll('[data-widget-id][aria-selected="true"]').length === 4);
+      await page.waitForFunction(() => document.querySelectorAll('[data-widget-id][aria-selected="true"]').length === 3);
+      expect(await page.getAttribute('[data-widget-name="Button1"]', 'aria-selected')).toBeNull();
       const before = { label: await widgetBox(page, 'Label1'), entry: await widgetBox(page, 'Entry1'), frame: await widgetBox(page, 'Frame1') };
       await drag(page, { x: 60, y: 330 }, { x: 100, y: 354 });
       await page.waitForFunction((x) => parseFloat((document.querySelector('[data-widget-name="Label1"]') as HTMLElement).style.left) !== x, before.label.x);
@@ -145,7 +152,10 @@ describe('designer', () => {
       await page.keyboard.press('Control+y');
       await page.waitForFunction((x) => parseFloat((document.querySelector('[data-widget-name="Label1"]') as HTMLElement).style.left) === x, after.label.x);
 
-      // Resize the Entry by its east handle; west beyond the right edge leaves 8 pixels.
+      // Resize the Entry by its east handle (pressing a member of a selection keeps the
+      // selection, so select the form first).
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.querySelector('[aria-selected="true"][data-widget-id]'));
       await page.click('[data-widget-name="Entry1"]');
       await page.waitForSelector('[data-widget-name="Entry1"][aria-selected="true"]');
       const entry = await widgetBox(page, 'Entry1');
@@ -165,13 +175,13 @@ describe('designer', () => {
       await page.fill('[data-prop="text"]', '确定提交');
       await page.waitForSelector('[data-widget-name="Button1"]:has-text("确定提交")');
       await save(page);
-      expect(readFileSync(join(dir, 'Form1.py'), 'utf8')).toContain('确定提交');
+      expect(readFileSync(formFiles(dir).module, 'utf8')).toContain('确定提交');
 
       // Bind its click: the row shows the handler and the handler file has the stub.
       await page.click('[data-panel-tab="events"]');
       await page.click('[data-event="click"] [data-bind]');
       await page.waitForSelector('[data-code-editor]');
-      expect(readFileSync(join(dir, 'Form1_cmd.py'), 'utf8')).toMatch(/^def Button1_click\(/m);
+      expect(readFileSync(formFiles(dir).handlers, 'utf8')).toMatch(/^def Button1_click\(/m);
       await page.click('[data-action="view.design"]');
       await page.waitForSelector('[data-event="click"] [data-handler="click"]');
       expect(await page.inputValue('[data-event="click"] [data-handler="click"]')).toBe('Button1_click');
@@ -201,7 +211,7 @@ describe('designer', () => {
       await menu.locator('[data-action="menu.ok"]').click();
       await page.waitForSelector('[data-menubar]:has-text("编辑")');
       await save(page);
-      const module = readFileSync(join(dir, 'Form1.py'), 'utf8');
+      const module = readFileSync(formFiles(dir).module, 'utf8');
       expect(module).toContain('add_separator()');
       expect(module).toContain('"编辑"');
       // The generated program starts under Xvfb with the menu (and quits by itself).
