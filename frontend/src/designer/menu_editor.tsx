@@ -24,10 +24,13 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
   const [shortcut, setShortcut] = useState('');
   const [exitWithWindow, setExit] = useState(form.trayExitWithWindow !== false);
   const [hint, setHint] = useState('');
+  // One edit at a time: a reply arriving after another click would select the wrong item.
+  const [busy, setBusy] = useState(false);
   const selected = path.length ? itemAt(items, path) : undefined;
   const isSep = selected?.kind === 'sep';
 
   const select = (p: number[]) => {
+    if (busy) return;
     setPath(p);
     const it = itemAt(items, p);
     setText(it && it.kind !== 'sep' ? it.text ?? '' : '');
@@ -36,6 +39,8 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
   };
 
   const edit = async (op: string, quiet = false): Promise<MenuItem[] | null> => {
+    if (busy) return null;
+    setBusy(true);
     try {
       const r = await ctx.model.op<{ items: MenuItem[]; path: number[] }>('menuEdit', { items, path, op, text, shortcut });
       setItems(r.items);
@@ -49,6 +54,8 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
     } catch (err) {
       if (!quiet) setHint(refusal((err as Error).message));
       return null;
+    } finally {
+      setBusy(false);
     }
   };
 
@@ -123,15 +130,15 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
                 {ACCELERATORS.map((a) => <option key={a} value={a}>{a || t('menu.noAccel')}</option>)}
               </select>
             </label>
-            <div class="dz-menu-buttons">
-              <button type="button" data-action="menu.save" onClick={() => void edit('save')}>{t('menu.save')}</button>
-              <button type="button" data-action="menu.up" onClick={() => void edit('up')}>↑</button>
-              <button type="button" data-action="menu.down" onClick={() => void edit('down')}>↓</button>
-              <button type="button" data-action="menu.addTop" onClick={() => void edit('addTop')}>{t('menu.addTop')}</button>
-              <button type="button" data-action="menu.addChild" onClick={() => void edit('addChild')}>{t('menu.addChild')}</button>
-              <button type="button" data-action="menu.separator" onClick={() => void edit('separator')}>{t('menu.separator')}</button>
-              <button type="button" data-action="menu.check" onClick={() => void edit('check')}>{t('menu.check')}</button>
-              <button type="button" class="danger" data-action="menu.delete" onClick={() => void remove()}>{t('menu.delete')}</button>
+            <div class="dz-menu-buttons" aria-busy={busy}>
+              <button type="button" data-action="menu.save" disabled={busy} onClick={() => void edit('save')}>{t('menu.save')}</button>
+              <button type="button" data-action="menu.up" disabled={busy} onClick={() => void edit('up')}>↑</button>
+              <button type="button" data-action="menu.down" disabled={busy} onClick={() => void edit('down')}>↓</button>
+              <button type="button" data-action="menu.addTop" disabled={busy} onClick={() => void edit('addTop')}>{t('menu.addTop')}</button>
+              <button type="button" data-action="menu.addChild" disabled={busy} onClick={() => void edit('addChild')}>{t('menu.addChild')}</button>
+              <button type="button" data-action="menu.separator" disabled={busy} onClick={() => void edit('separator')}>{t('menu.separator')}</button>
+              <button type="button" data-action="menu.check" disabled={busy} onClick={() => void edit('check')}>{t('menu.check')}</button>
+              <button type="button" class="danger" data-action="menu.delete" disabled={busy} onClick={() => void remove()}>{t('menu.delete')}</button>
             </div>
             {hint && <p class="dz-menu-msg" data-message="info">{hint}</p>}
           </div>

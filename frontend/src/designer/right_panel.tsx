@@ -1,16 +1,22 @@
 // The right-hand side of the design view: the properties, events and variables tabs for the
 // selected widget or the active form.
-import { useState } from 'preact/hooks';
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
 import { EventsPanel } from './events_panel';
 import { FormProps } from './form_props';
+import { designView } from './view_state';
 import { WidgetProps } from './widget_props';
 
 type Tab = 'props' | 'events' | 'vars';
 
 export function RightPanel({ ctx }: { ctx: EditorContext }) {
-  const [tab, setTab] = useState<Tab>('props');
+  // The tab is kept in the design view's state, so it survives a trip to the code view.
+  const view = designView(ctx.model);
+  const tab = view.panelTab;
+  const setTab = (k: Tab) => {
+    view.panelTab = k;
+    ctx.model.notify();
+  };
   const form = ctx.model.activeForm();
   const widget = form?.widgets.find((w) => w.id === ctx.model.state.selection);
   return (

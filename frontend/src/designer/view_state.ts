@@ -16,6 +16,8 @@ export interface DesignView {
   changed: () => void;
   /** The menu editor open on the active form, if any. */
   menuEditor: 'main' | 'tray' | null;
+  /** The right panel's tab. */
+  panelTab: 'props' | 'events' | 'vars';
   openMenu: (kind: 'main' | 'tray' | null) => void;
 }
 
@@ -34,6 +36,7 @@ export function designView(model: EditorModel): DesignView {
       visibleCentre: () => null,
       changed: () => undefined,
       menuEditor: null,
+      panelTab: 'props',
       openMenu: (kind) => {
         v!.menuEditor = kind;
         model.notify();

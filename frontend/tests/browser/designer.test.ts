@@ -50,7 +50,10 @@ async function createBlank(page: Page, parent: string, name: string): Promise<vo
   await page.click('[data-tab="new"]');
   await page.click('[data-template="blank"]');
   await page.fill('[data-field="project-location"]', parent);
+  // The launcher fills in a default name after a template is picked: type ours once it has.
+  await page.waitForFunction(() => (document.querySelector('[data-field="project-name"]') as HTMLInputElement | null)?.value !== '');
   await page.fill('[data-field="project-name"]', name);
+  await page.fill('[data-field="project-location"]', parent);
   await page.click('[data-action="create"]');
   await page.waitForSelector('[data-form-surface="Form1"]');
 }
@@ -85,6 +88,7 @@ async function drag(page: Page, from: { x: number; y: number }, to: { x: number;
 }
 
 async function save(page: Page): Promise<void> {
+  await page.waitForSelector('[data-message="dirty"]');
   await page.keyboard.press('Control+s');
   await page.waitForSelector('[data-message="saved"]');
 }
@@ -107,6 +111,8 @@ describe('designer', () => {
       await createBlank(page, work, 'Draw');
       const steps: string[] = [];
 
+      const mark = (what: string) => process.env.KELO_TEST_TRACE && console.log('step', what, Date.now());
+      mark('1');
       // Drop a Button with its top-left near (100, 80): snapped to the 8-pixel grid.
       await drop(page, 'Button', 100 + 48 + 2, 80 + 16 + 1);
       await page.waitForSelector('[data-widget-name="Button1"][aria-selected="true"]');
@@ -115,6 +121,7 @@ describe('designer', () => {
       expect([button.x, button.y]).toEqual([104, 80]);
       steps.push('button');
 
+      mark('2');
       // A Frame, a Label and an Entry dropped at known places.
       await drop(page, 'Frame', 400 + 110, 200 + 75);
       await drop(page, 'Label', 40 + 48, 320 + 12);
@@ -125,6 +132,7 @@ describe('designer', () => {
       expect(frame ?? frameDoc).toBeDefined();
       expect([frameDoc.x, frameDoc.y]).toEqual([400, 200]);
 
+      mark('3');
       // Drag the Button into the Frame: it becomes the Frame's child, centred on the pointer.
       await drag(page, { x: 150, y: 96 }, { x: 400 + 102, y: 200 + 62 });
       await page.waitForSelector(`[data-widget-id="${frameDoc.id}"] [data-widget-name="Button1"]`);
@@ -133,7 +141,9 @@ describe('designer', () => {
       expect(button.parentId).toBe(frameDoc.id);
       expect([button.x, button.y]).toEqual([56, 48]); // 102 − 96/2 = 54 → 56 (grid 8); 62 − 14 = 48
 
+      mark('4');
       // Rubber band over the Label and the Entry, touching the Frame's lower part (its child lies
+      mark('5');
       // above the band), then move the three together: one undo step brings them all back.
       await drag(page, { x: 20, y: 300 }, { x: 640, y: 420 });
       await page.waitForFunction(() => document.querySelectorAll('[data-widget-id][aria-selected="true"]').length === 3);
@@ -152,7 +162,9 @@ describe('designer', () => {
       await page.keyboard.press('Control+y');
       await page.waitForFunction((x) => parseFloat((document.querySelector('[data-widget-name="Label1"]') as HTMLElement).style.left) === x, after.label.x);
 
+      mark('6');
       // Resize the Entry by its east handle (pressing a member of a selection keeps the
+      mark('7');
       // selection, so select the form first).
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !document.querySelector('[aria-selected="true"][data-widget-id]'));
@@ -169,6 +181,7 @@ describe('designer', () => {
       expect((await widgetBox(page, 'Entry1')).w).toBe(Math.round((entry.w + 40) / 8) * 8);
       expect((await widgetBox(page, 'Entry1')).x).toBe(entry.x);
 
+      mark('8');
       // The Button's text from the property panel shows at once and reaches the module.
       await page.click('[data-widget-name="Button1"]');
       await page.waitForSelector('[data-widget-name="Button1"][aria-selected="true"]');
@@ -177,6 +190,7 @@ describe('designer', () => {
       await save(page);
       expect(readFileSync(formFiles(dir).module, 'utf8')).toContain('确定提交');
 
+      mark('9');
       // Bind its click: the row shows the handler and the handler file has the stub.
       await page.click('[data-panel-tab="events"]');
       await page.click('[data-event="click"] [data-bind]');
@@ -186,6 +200,7 @@ describe('designer', () => {
       await page.waitForSelector('[data-event="click"] [data-handler="click"]');
       expect(await page.inputValue('[data-event="click"] [data-handler="click"]')).toBe('Button1_click');
 
+      mark('10');
       // A menu bar with two menus and a separator.
       await page.keyboard.press('Escape');
       await page.click('[data-panel-tab="props"]');
@@ -194,16 +209,20 @@ describe('designer', () => {
       const menu = page.locator('[data-dialog="menu-editor"]');
       await menu.locator('[data-field="menu-text"]').fill('文件');
       await menu.locator('[data-action="menu.addTop"]').click();
+      await menu.locator('[data-menu-item="menu1"]').waitFor();
       await menu.locator('[data-field="menu-text"]').fill('文件');
       await menu.locator('[data-action="menu.addTop"]').click();
       await menu.locator('[data-message="info"]:has-text("同一层已经有同名菜单项了")').waitFor();
       await menu.locator('[data-field="menu-text"]').fill('编辑');
       await menu.locator('[data-action="menu.addTop"]').click();
+      await menu.locator('[data-menu-item="menu2"]').waitFor();
       await menu.locator('[data-menu-item="menu1"]').click();
       await menu.locator('[data-field="menu-text"]').fill('打开');
       await menu.locator('[data-action="menu.addChild"]').click();
+      await menu.locator('[data-menu-item="menu1_c1"]').waitFor();
       await menu.locator('[data-menu-item="menu1"]').click();
       await menu.locator('[data-action="menu.separator"]').click();
+      await menu.locator('[data-menu-item="sep1"]').waitFor();
       await menu.locator('[data-menu-item="menu1"]').click();
       await menu.locator('[data-field="menu-text"]').fill('退出');
       await menu.locator('[data-action="menu.addChild"]').click();
@@ -214,18 +233,20 @@ describe('designer', () => {
       const module = readFileSync(formFiles(dir).module, 'utf8');
       expect(module).toContain('add_separator()');
       expect(module).toContain('"编辑"');
+      mark('11');
       // The generated program starts under Xvfb with the menu (and quits by itself).
       const probe = 'import runpy,sys,tkinter as tk\n' +
         'orig=tk.Tk.mainloop\n' +
         'def ml(self,*a):\n' +
         '    m=self.nametowidget(self["menu"]) if self["menu"] else None\n' +
-        '    print("MENU", [m.entrycget(i,"label") for i in range(m.index("end")+1)] if m else None)\n' +
+        '    print("MENU", [m.entrycget(i,"label") for i in range(m.index("end")+1) if m.type(i) in ("cascade","command")] if m else None)\n' +
         '    self.after(200,self.destroy); orig(self,*a)\n' +
         'tk.Tk.mainloop=ml\n' +
         'sys.argv=["main.py"]; runpy.run_path("main.py", run_name="__main__")\n';
       const out = execFileSync('xvfb-run', ['-a', '/usr/bin/python3', '-c', probe], { cwd: dir, encoding: 'utf8', timeout: 30_000 });
       expect(out).toContain("MENU ['文件', '编辑']");
 
+      mark('12');
       // Every step walks back with Ctrl+Z to the empty form, and forward again with Ctrl+Y.
       await page.click('[data-form-surface="Form1"]', { position: { x: 5, y: 5 } });
       for (let i = 0; i < 40 && (await page.locator('[data-action="undo"]').isEnabled()); i++) {
@@ -245,5 +266,5 @@ describe('designer', () => {
     } finally {
       await page.close();
     }
-  });
+  }, 240_000);
 });

@@ -3,6 +3,8 @@
 // property set with text fitting.
 #include "kelo/project/store_ops.hpp"
 
+#include "kelo/project/geometry.hpp"
+
 #include "store_fixture.hpp"
 
 namespace kelo::project::testing {
@@ -114,7 +116,7 @@ TEST_F(StoreLayoutTest, KeyedMovesMergeAndStatusBarsStayPinned) {
 
   Json move{{"id", bar}, {"x", 50}, {"y", 50}, {"w", 40}};
   ASSERT_TRUE(RunStoreOp(*store, "moveWidgets", Json{{"moves", Json::array({move})}}));
-  const Json& pinned = Widget(*store, "StatusBar1");
+  const Json& pinned = *FindWidget(store->ActiveForm(), bar);
   EXPECT_EQ(pinned["x"], 0);
   EXPECT_EQ(pinned["w"], store->ActiveForm()["width"]);
 }
