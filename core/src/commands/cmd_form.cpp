@@ -5,6 +5,7 @@
 #include "handlers.hpp"
 #include "kelo/codegen/module_names.hpp"
 #include "kelo/project/geometry.hpp"
+#include "kelo/project/menu_tree.hpp"
 
 namespace kelo::commands::handlers {
 namespace {
@@ -114,7 +115,7 @@ Outcome FormSet(Invocation& inv) {
     auto menu = inv.JsonFlag("menu");
     if (!menu) return menu.failure();
     if (!menu->is_array()) return Fail("BAD_MENU", R"(--menu 要是数组： [{text:"文件", children:[{text:"退出"}]}])");
-    patch["menu"] = *menu;
+    patch["menu"] = project::menu::AssignIds(*menu);
   }
   const std::string old_module = ModuleOf(store, *form);
   if (!patch.empty()) {

@@ -1,6 +1,9 @@
 // The table of store operations the editor calls by name.
 #include "kelo/project/store_ops.hpp"
 
+#include "kelo/codegen/python_emit.hpp"
+#include "kelo/project/menu_tree.hpp"
+
 #include <algorithm>
 #include <functional>
 
@@ -101,6 +104,29 @@ const std::vector<OpRow>& Table() {
          s.SetProp(Text(a, "id"), Text(a, "key"), a.contains("value") ? a["value"] : Json());
          return Done();
        }},
+      {"applyProp", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.ApplyProp(Text(a, "id"), Text(a, "key"), a.contains("value") ? a["value"] : Json());
+         return Done();
+       }},
+      {"moveWidgets", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         const auto it = a.find("moves");
+         if (it == a.end() || !it->is_array()) throw ArgError{"参数类型错误：moves"};
+         std::vector<ProjectStore::WidgetMove> moves;
+         for (const Json& m : *it) {
+           if (!m.is_object()) throw ArgError{"参数类型错误：moves"};
+           ProjectStore::WidgetMove move;
+           move.id = Text(m, "id");
+           move.x = Number(m, "x");
+           move.y = Number(m, "y");
+           if (m.contains("w")) move.w = Number(m, "w");
+           if (m.contains("h")) move.h = Number(m, "h");
+           if (m.contains("parentId")) move.parent_id = OptText(m, "parentId").value_or("");
+           moves.push_back(std::move(move));
+         }
+         return Result<Json>(Json(s.MoveWidgets(moves, OptText(a, "key").value_or(""))));
+       }},
       {"renameWidget", OpScope::Active,
        [](ProjectStore& s, const Json& a) {
          s.RenameWidget(Text(a, "id"), Text(a, "name"));
@@ -140,8 +166,13 @@ const std::vector<OpRow>& Table() {
       {"bindEvent", OpScope::Active,
        [](ProjectStore& s, const Json& a) { return Result<Json>(Json(s.BindEvent(Text(a, "id"), Text(a, "key")))); }},
       {"setEvent", OpScope::Active,
-       [](ProjectStore& s, const Json& a) {
-         s.SetEvent(Text(a, "id"), Text(a, "key"), Text(a, "name"));
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         // The name becomes a `def` line of the handler file: only a Python identifier will do.
+         const std::string name = Text(a, "name");
+         if (!codegen::IsPyIdentifier(name) || codegen::IsPyKeyword(name)) {
+           return Error("函数名只能用字母、数字和下划线，不能以数字开头，也不能是 Python 关键字：" + name);
+         }
+         s.SetEvent(Text(a, "id"), Text(a, "key"), name);
          return Done();
        }},
       {"unbindEvent", OpScope::Active,
@@ -174,6 +205,24 @@ const std::vector<OpRow>& Table() {
        [](ProjectStore& s, const Json& a) {
          s.SetEntryForm(Text(a, "id"));
          return Done();
+       }},
+      // ---- menu editor: one edit of the dialog's copy of a menu tree (the document is untouched)
+      {"menuEdit", OpScope::None,
+       [](ProjectStore&, const Json& a) -> Result<Json> {
+         menu::Edit edit;
+         edit.op = Text(a, "op");
+         edit.text = OptText(a, "text").value_or("");
+         edit.shortcut = OptText(a, "shortcut").value_or("");
+         if (const auto it = a.find("path"); it != a.end() && it->is_array()) {
+           for (const Json& i : *it) {
+             if (!i.is_number_unsigned()) throw ArgError{"参数类型错误：path"};
+             edit.path.push_back(i.get<size_t>());
+           }
+         }
+         const auto items = a.find("items");
+         auto done = menu::ApplyEdit(items != a.end() ? menu::AssignIds(*items) : Json::array(), edit);
+         if (!done) return Error(done.error());
+         return Json{{"items", done->tree}, {"path", done->selected}};
        }},
       // ---- project-wide
       {"setTitle", OpScope::All,

@@ -4,7 +4,7 @@ import { t } from '../i18n';
 import { toast } from '../ui/toast';
 import type { EditorContext } from './actions/types';
 import { CodeView } from './code_view';
-import { FormView } from './form_view';
+import { DesignCentre } from '../designer/design_centre';
 
 export function Centre({ ctx }: { ctx: EditorContext }) {
   const { model } = ctx;
@@ -24,7 +24,7 @@ export function Centre({ ctx }: { ctx: EditorContext }) {
           +
         </button>
       </div>
-      <div class="surface-scroll">{form && <FormView form={form} model={model} />}</div>
+      {form && <DesignCentre ctx={ctx} form={form} />}
     </section>
   );
 }

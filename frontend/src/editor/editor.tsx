@@ -15,10 +15,10 @@ import { Centre } from './centre';
 import { installCloseGuard } from './close_guard';
 import { Dock } from './dock';
 import { EditorModel } from './model';
-import { RightPanel } from './right_panel';
+import { RightPanel } from '../designer/right_panel';
 import { RunState } from './run_state';
 import { StatusBar } from './status_bar';
-import { Toolbox } from './toolbox';
+import { Toolbox } from '../designer/toolbox';
 import { TopBar } from './top_bar';
 
 export function Editor({ app, initial, lang }: { app: App; initial: StoreState; lang: 'zh' | 'en' }) {
@@ -78,8 +78,9 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
     const onKey = (e: KeyboardEvent) => {
       const action = actionForKey(e, dialog !== null || dialogOpen(), undefined, ctx);
       if (!action) return;
+      if (action.enabled && !action.enabled(ctx)) return;
       e.preventDefault();
-      runAction(action.name, ctx);
+      runAction(action.name, ctx, e);
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);

@@ -55,6 +55,11 @@ TEST_F(StoreOpsTest, RefusalsAreMessagesAndChangeNothing) {
       {"setProp", Json{{"key", "text"}}, "缺少参数：id"},
       {"deleteForm", Json{{"id", store->active_form_id()}}, "至少要保留一个窗体"},
       {"reorder", Json{{"id", "x"}, {"mode", "sideways"}}, "未知层级操作：sideways"},
+      // a handler name that is not an identifier would be written as a `def` line
+      {"setEvent", Json{{"id", "x"}, {"key", "click"}, {"name", "a():\n    import os"}},
+       "函数名只能用字母、数字和下划线，不能以数字开头，也不能是 Python 关键字：a():\n    import os"},
+      {"setEvent", Json{{"id", "x"}, {"key", "click"}, {"name", "class"}},
+       "函数名只能用字母、数字和下划线，不能以数字开头，也不能是 Python 关键字：class"},
   };
   for (const Case& c : cases) {
     auto result = RunStoreOp(*store, c.op, c.args);

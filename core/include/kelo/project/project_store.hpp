@@ -227,6 +227,25 @@ class ProjectStore {
   bool CanReorder(std::string_view id, ReorderMode mode) const;
   void ReorderWidget(std::string_view id, ReorderMode mode);
   void BringToFront(std::string_view id) { ReorderWidget(id, ReorderMode::Front); }
+  //! One widget's place after a drag: pixels relative to `parent_id` (the current parent when
+  //! absent; empty for the form). `w`/`h` absent keep the size.
+  struct WidgetMove {
+    std::string id;
+    double x = 0;
+    double y = 0;
+    std::optional<double> w;
+    std::optional<double> h;
+    std::optional<std::string> parent_id;
+  };
+  //! Moves, resizes and re-parents widgets of the active form as one undo step (merged with the
+  //! previous step under a non-empty `key`). Each axis keeps its mode (pixels or a fraction of
+  //! the new parent); sizes are at least 8; positions at least 0. A re-parent into a widget that
+  //! is not a container, is missing, or lies inside the moved widget is ignored (the widget only
+  //! moves). Answers the number of widgets that changed.
+  size_t MoveWidgets(const std::vector<WidgetMove>& moves, std::string_view key = {});
+  //! Sets a property as the property panel does: then a text-fitting type whose size is in
+  //! pixels grows to fit its text (a font change takes the fitted size exactly), in the same step.
+  void ApplyProp(std::string_view id, std::string_view key, const Json& value);
   //! Keeps a top-level status bar along the bottom edge of its form, full width.
   static void PinStatusBar(Json& widget, const Json& form);
 

@@ -15,9 +15,21 @@ import type { ActionName, EditorAction, EditorContext } from './types';
 import { undo } from './undo';
 import { viewCode } from './view_code';
 import { viewDesign } from './view_design';
+import { copy } from '../../designer/actions/copy';
+import { cut } from '../../designer/actions/cut';
+import { deleteSelection } from '../../designer/actions/delete';
+import { duplicate } from '../../designer/actions/duplicate';
+import { formAdd } from '../../designer/actions/form_add';
+import { nudgeDown, nudgeLeft, nudgeRight, nudgeUp } from '../../designer/actions/nudge';
+import { paste } from '../../designer/actions/paste';
+import { selectForm, selectNext, selectPrev } from '../../designer/actions/select_step';
+import { zoomFit } from '../../designer/actions/zoom_fit';
 
 export const ACTIONS: readonly EditorAction[] = [
   save, undo, redo, viewDesign, viewCode, back, run, stop, debug, debugContinue, debugOver, debugInto, debugOut, backupNow, backupOpen, publish, help, diagnostics,
+  // design surface
+  deleteSelection, copy, cut, paste, duplicate, nudgeLeft, nudgeRight, nudgeUp, nudgeDown, selectNext, selectPrev, selectForm,
+  zoomFit, formAdd,
 ];
 
 export function findAction(name: ActionName): EditorAction {
@@ -32,10 +44,10 @@ export function isEnabled(name: ActionName, ctx: EditorContext): boolean {
 }
 
 /** Runs an action when it is enabled; failures go to the diagnostics log. */
-export function runAction(name: ActionName, ctx: EditorContext): void {
+export function runAction(name: ActionName, ctx: EditorContext, e?: KeyboardEvent): void {
   const a = findAction(name);
   if (a.enabled && !a.enabled(ctx)) return;
-  Promise.resolve(a.perform(ctx)).catch((err) => console.error(`action ${name} failed`, err));
+  Promise.resolve(a.perform(ctx, e)).catch((err) => console.error(`action ${name} failed`, err));
 }
 
 function inTextField(target: EventTarget | null): boolean {

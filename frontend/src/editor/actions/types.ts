@@ -22,7 +22,22 @@ export type ActionName =
   | 'backup.open'
   | 'publish'
   | 'help'
-  | 'diagnostics';
+  | 'diagnostics'
+  // design surface
+  | 'delete'
+  | 'copy'
+  | 'cut'
+  | 'paste'
+  | 'duplicate'
+  | 'nudge.left'
+  | 'nudge.right'
+  | 'nudge.up'
+  | 'nudge.down'
+  | 'select.next'
+  | 'select.prev'
+  | 'select.form'
+  | 'zoom.fit'
+  | 'form.add';
 
 export type DialogName = 'backup' | 'help' | 'diagnostics' | null;
 
@@ -45,7 +60,8 @@ export interface EditorAction {
   enabled?(ctx: EditorContext): boolean;
   /** Its shortcut applies only while a program is being debugged (F5 continues then). */
   debugKey?: boolean;
-  perform(ctx: EditorContext): void | Promise<void>;
+  /** `e`: the key event when a shortcut ran the action. */
+  perform(ctx: EditorContext, e?: KeyboardEvent): void | Promise<void>;
 }
 
 export const ctrl = (e: KeyboardEvent) => e.ctrlKey || e.metaKey;

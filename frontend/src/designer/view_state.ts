@@ -1,0 +1,48 @@
+// The design view's own state for one open project (not saved in it): zoom and pan, whether the
+// user set them, and the surface's hooks that actions reach (fit, the visible centre).
+import type { EditorModel } from '../editor/model';
+
+export interface DesignView {
+  zoom: number;
+  pan: { x: number; y: number };
+  userZoom: boolean;
+  userPan: boolean;
+  fittedFor: string;
+  /** Set by the mounted surface: fits the active form (clearing the user marks when forced). */
+  fit: (forced: boolean) => void;
+  /** Set by the mounted surface: the centre of the visible canvas in form pixels. */
+  visibleCentre: () => { x: number; y: number } | null;
+  /** Redraws the surface after a change of this state. */
+  changed: () => void;
+  /** The menu editor open on the active form, if any. */
+  menuEditor: 'main' | 'tray' | null;
+  /** The right panel's tab. */
+  panelTab: 'props' | 'events' | 'vars';
+  openMenu: (kind: 'main' | 'tray' | null) => void;
+}
+
+const views = new WeakMap<EditorModel, DesignView>();
+
+export function designView(model: EditorModel): DesignView {
+  let v = views.get(model);
+  if (!v) {
+    v = {
+      zoom: 1,
+      pan: { x: 32, y: 32 },
+      userZoom: false,
+      userPan: false,
+      fittedFor: '',
+      fit: () => undefined,
+      visibleCentre: () => null,
+      changed: () => undefined,
+      menuEditor: null,
+      panelTab: 'props',
+      openMenu: (kind) => {
+        v!.menuEditor = kind;
+        model.notify();
+      },
+    };
+    views.set(model, v);
+  }
+  return v;
+}
