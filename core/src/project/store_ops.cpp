@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "kelo/project/widget_names.hpp"
+
 namespace kelo::project {
 namespace {
 
@@ -128,7 +130,13 @@ const std::vector<OpRow>& Table() {
          return Result<Json>(Json(s.MoveWidgets(moves, OptText(a, "key").value_or(""))));
        }},
       {"renameWidget", OpScope::Active,
-       [](ProjectStore& s, const Json& a) {
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         // A name another widget has (any form, ignoring case) is refused as the command set
+         // refuses it: the generated module would define it twice.
+         if (auto clash = FindNameClash(s.project().json(), Text(a, "id"), Text(a, "name"))) {
+           return Error("NAME_TAKEN：控件名 " + Text(a, "name") + " 已经有了（" + clash->form + " 的 " + clash->name +
+                        "），可以用 " + clash->suggestion);
+         }
          s.RenameWidget(Text(a, "id"), Text(a, "name"));
          return Done();
        }},

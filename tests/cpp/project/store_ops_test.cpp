@@ -70,6 +70,21 @@ TEST_F(StoreOpsTest, RefusalsAreMessagesAndChangeNothing) {
   EXPECT_EQ(store->revision(), revision);
 }
 
+// The property panel's rename: a name another widget has, in any case, is refused unapplied.
+TEST_F(StoreOpsTest, RenameRefusesATakenName) {
+  auto store = Create("Demo");
+  ASSERT_TRUE(RunStoreOp(*store, "addWidget", Json{{"type", "Label"}, {"x", 10}, {"y", 10}}));
+  auto button = RunStoreOp(*store, "addWidget", Json{{"type", "Button"}, {"x", 10}, {"y", 60}});
+  ASSERT_TRUE(button);
+  const std::string id = button->value["id"];
+  auto refused = RunStoreOp(*store, "renameWidget", Json{{"id", id}, {"name", "label1"}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().rfind("NAME_TAKEN", 0), 0u) << refused.error();
+  EXPECT_EQ(Widget(*store, "Button1")["id"], id);
+  ASSERT_TRUE(RunStoreOp(*store, "renameWidget", Json{{"id", id}, {"name", "OkButton"}}));
+  EXPECT_EQ(Widget(*store, "OkButton")["id"], id);
+}
+
 TEST_F(StoreOpsTest, StateCarriesTheNamedFormsAndTheHistoryFlags) {
   auto store = Create("Demo");
   const std::string first = store->active_form_id();
