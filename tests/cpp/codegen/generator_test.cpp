@@ -6,6 +6,7 @@
 #include <set>
 
 #include "kelo/codegen/handler_merge.hpp"
+#include "kelo/codegen/kel_container.hpp"
 #include "kelo/codegen/module_names.hpp"
 #include "kelo/common/embedded.hpp"
 #include "kelo/common/memory_fs.hpp"
@@ -59,7 +60,8 @@ void CheckGolden(const std::string& lang_dir, const std::vector<GeneratedFile>& 
   std::set<std::string> expected_rels;
   for (const auto& f : files) {
     if (f.rel == "Fun.py") {
-      EXPECT_EQ(f.content, std::string(*EmbeddedFile("runtime/Fun.py")));
+      // The runtime file as it stands, with the resource key written in.
+      EXPECT_EQ(f.content, InjectKelKey(*EmbeddedFile("runtime/Fun.py")));
       continue;
     }
     expected_rels.insert(f.rel);
