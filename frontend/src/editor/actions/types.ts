@@ -24,7 +24,7 @@ export type ActionName =
   | 'help'
   | 'diagnostics';
 
-export type DialogName = 'backup' | 'help' | 'diagnostics' | null;
+export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | null;
 
 export interface EditorContext {
   app: App;
