@@ -126,6 +126,7 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
       setProgress(first);
       active.current = true;
       run.dir = model.dir;
+      model.setDock('output');
       run.begin('run', t('publish.consoleStart'));
       const answer = await startPublish(python, options);
       if ('blocked' in answer) {
@@ -138,7 +139,7 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
       }
       run.push(`—— ${t('publish.consoleLine', answer.entry, answer.tool)} ——`, 'sys');
       setOutput(answer.output);
-      setPhase('running');
+      setPhase((p) => (p === 'options' ? 'running' : p));
     } catch (err) {
       active.current = false;
       run.failed((err as Error).message);
