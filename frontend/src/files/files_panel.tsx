@@ -3,7 +3,7 @@
 // operations under the project's rules (the host's guards decide what may be deleted or renamed).
 // The listing follows changes made outside by polling while the panel is shown.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { importFilesTo, listDir, openInExplorer, openPath, renamePath, type DirEntry } from '../api/files';
+import { importFilesTo, listDir, openInExplorer, openPath, readText, renamePath, type DirEntry } from '../api/files';
 import { cleanProject, filesCheckName, filesDelete, filesGuard, newDatabase, newFile, newFolder } from '../api/panel';
 import { decryptResources, encryptResources, type CryptResult } from '../api/resources';
 import { storeState } from '../api/store';
@@ -113,11 +113,11 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   const shown = useRef('');
   const folderRef = useRef(folder);
   folderRef.current = folder;
-  const renaming = useRef(false);
   const body = useRef<HTMLDivElement>(null);
 
-  const load = async (rel = folderRef.current): Promise<void> => {
-    if (listing.current) return;
+  // A poll is skipped while the previous listing still runs; navigation always lists.
+  const load = async (rel = folderRef.current, poll = false): Promise<void> => {
+    if (poll && listing.current) return;
     listing.current = true;
     let list: DirEntry[];
     try {
@@ -149,7 +149,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   // The listing is read again every 900 ms until the panel goes away.
   useEffect(() => {
     void load();
-    const timer = setInterval(() => void load(), POLL_MS);
+    const timer = setInterval(() => void load(folderRef.current, true), POLL_MS);
     return () => clearInterval(timer);
   }, [dir]);
 
@@ -194,9 +194,13 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
       toast('info', t('files.designing', form.name));
       return;
     }
+    // A "text" file that does not read as text goes to the system like any other file.
     if (isTextFile(entry.name)) {
-      model.openCode(entry.rel);
-      return;
+      const text = await readText(full(entry.rel)).catch(() => null);
+      if (text !== null && !text.includes('\0')) {
+        model.openCode(entry.rel);
+        return;
+      }
     }
     try {
       await openPath(full(entry.rel));
@@ -247,7 +251,6 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
         toast('err', guard.message);
         return;
       }
-      renaming.current = true;
       const typed = await ask({ title: t('files.rename'), input: { label: t('files.newName'), value: entry.name } });
       if (typeof typed !== 'string' || typed.trim() === '') return;
       const name = await filesCheckName(typed, entry.name, entry.isDir, model.lang);
@@ -271,8 +274,6 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
       model.notify();
     } catch (err) {
       toast('err', (err as Error).message);
-    } finally {
-      renaming.current = false;
     }
   };
 
