@@ -233,7 +233,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
         model.codeFile = '';
         model.setView('design');
       }
-      const formName = forms.find((f) => done.deletedForm && (lowEq(f.ui, entry.rel) || lowEq(f.cmd, entry.rel)))?.name;
+      const formName = forms.find((f) => f.id === guard.deleteFormId)?.name ?? model.state.forms[guard.deleteFormId]?.name;
       if (done.deletedForm) await refreshStore(model);
       if (under(folder, entry.rel) && entry.isDir) go(parentRel(entry.rel));
       else refresh();
