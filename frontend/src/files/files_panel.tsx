@@ -10,6 +10,7 @@ import { storeState } from '../api/store';
 import type { EditorContext } from '../editor/actions/types';
 import type { EditorModel } from '../editor/model';
 import { t } from '../i18n';
+import { Icon } from '../ui/icons';
 import { ask } from '../ui/modal';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
@@ -79,14 +80,14 @@ const signature = (list: DirEntry[]) => list.map((e) => `${e.isDir ? 'd' : 'f'}|
 const parentRel = (rel: string) => (rel.includes('/') ? rel.slice(0, rel.lastIndexOf('/')) : '');
 const under = (path: string, rel: string) => path === rel || path.startsWith(`${rel}/`);
 
-function icon(entry: DirEntry): string {
-  if (entry.isDir) return '📁';
+function iconName(entry: DirEntry): string {
+  if (entry.isDir) return 'folder';
   const ext = extOf(entry.name);
-  if (ext === 'py') return '🐍';
-  if (isDatabase(entry.name)) return '🗄';
-  if (IMAGE_EXT.has(ext)) return '🖼';
-  if (ext === 'kel') return '🔒';
-  return '📄';
+  if (ext === 'py' || ext === 'pyw') return 'code';
+  if (isDatabase(entry.name)) return 'database';
+  if (IMAGE_EXT.has(ext)) return 'image';
+  if (ext === 'kel') return 'lock';
+  return 'file';
 }
 
 // Reads the host's store state again after an operation that changed it outside the store
@@ -168,8 +169,13 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   useEffect(() => {
     if (!menu) return;
     const close = () => setMenu(null);
+    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && close();
     window.addEventListener('mousedown', close);
-    return () => window.removeEventListener('mousedown', close);
+    window.addEventListener('keydown', onKey);
+    return () => {
+      window.removeEventListener('mousedown', close);
+      window.removeEventListener('keydown', onKey);
+    };
   }, [menu]);
 
   const refresh = () => {
@@ -235,6 +241,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
       }
       const formName = forms.find((f) => f.id === guard.deleteFormId)?.name ?? model.state.forms[guard.deleteFormId]?.name;
       if (done.deletedForm) await refreshStore(model);
+      model.codeSeq++;
       if (under(folder, entry.rel) && entry.isDir) go(parentRel(entry.rel));
       else refresh();
       toast('ok', done.deletedForm ? t('files.formDeleted', formName ?? '') : t('files.deleted', entry.name));
@@ -267,6 +274,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
       await renamePath(full(entry.rel), full(rel));
       const moved = (p: string) => rel + p.slice(entry.rel.length);
       if (model.codeFile && under(model.codeFile, entry.rel)) model.codeFile = moved(model.codeFile);
+      model.codeSeq++;
       if (under(folder, entry.rel)) go(moved(folder));
       else refresh();
       setSelected(rel);
@@ -472,7 +480,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
               setSelected(entry.rel);
               setMenu({ x: e.clientX, y: e.clientY, entry });
             }}>
-            <span class="file-icon" aria-hidden="true">{icon(entry)}</span>
+            <span class="file-icon" aria-hidden="true"><Icon name={iconName(entry)} size={view === 'big' ? 32 : 16} /></span>
             <span class="file-name">{entry.name.replace(/([_-])/g, '$1\u200b')}</span>
             {view === 'detail' && <span class="muted file-size">{entry.isDir ? '' : formatSize(entry.size)}</span>}
             {view === 'detail' && <span class="muted file-kind">{kindLabel(entry, forms)}</span>}
