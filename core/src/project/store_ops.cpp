@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "kelo/project/widget_names.hpp"
+#include "kelo/codegen/module_names.hpp"
 
 namespace kelo::project {
 namespace {
@@ -266,6 +267,22 @@ const std::vector<OpRow>& Table() {
          for (const auto& f : *files) {
            if (f.rel == kProjectFile) continue;
            list.push_back(Json{{"rel", f.rel}, {"readonly", f.readonly}, {"content", f.content}});
+         }
+         return list;
+       }},
+      // Each form's UI and handler module names, in form order (the files panel opens a form's
+      // UI module in the designer).
+      {"formFiles", OpScope::None,
+       [](ProjectStore& s, const Json&) -> Result<Json> {
+         const Json& doc = s.project().json();
+         const auto names = codegen::AllFormNames(doc);
+         const Json& forms = doc.contains("forms") && doc["forms"].is_array() ? doc["forms"] : Json::array();
+         Json list = Json::array();
+         for (size_t i = 0; i < names.size() && i < forms.size(); ++i) {
+           list.push_back(Json{{"id", forms[i].value("id", std::string())},
+                               {"name", names[i].name},
+                               {"ui", names[i].ui_rel},
+                               {"cmd", names[i].cmd_rel}});
          }
          return list;
        }},

@@ -55,7 +55,8 @@ const TEXT_FILE = /\.(py|txt|json|md|csv|ini)$/i;
 
 // Text files the user keeps beside the generated ones (helper modules, notes) at the top of the
 // project folder; they are the user's own.
-async function withOtherFiles(dir: string, generated: GeneratedFile[]): Promise<GeneratedFile[]> {
+// A text file opened from the files panel anywhere in the project joins the list too.
+async function withOtherFiles(dir: string, generated: GeneratedFile[], wanted = ''): Promise<GeneratedFile[]> {
   const known = new Set([...generated.map((f) => f.rel.toLowerCase()), 'project.kelo.json']);
   let entries: DirEntry[] = [];
   try {
@@ -67,7 +68,12 @@ async function withOtherFiles(dir: string, generated: GeneratedFile[]): Promise<
   const texts = await Promise.all(
     extra.map((e) => readText(`${dir}/${e.rel}`).then((content) => ({ rel: e.rel, content, readonly: false }), () => null)),
   );
-  return [...generated, ...texts.filter((f): f is GeneratedFile => f !== null)];
+  const list = [...generated, ...texts.filter((f): f is GeneratedFile => f !== null)];
+  if (wanted && !list.some((f) => f.rel.toLowerCase() === wanted.toLowerCase())) {
+    const content = await readText(`${dir}/${wanted}`).catch(() => null);
+    if (content !== null && !content.includes('\0')) list.push({ rel: wanted, content, readonly: false });
+  }
+  return list;
 }
 
 function pick(list: GeneratedFile[], ctx: EditorContext): GeneratedFile | undefined {
@@ -95,7 +101,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     let live = true;
     model
       .op<GeneratedFile[]>('generate')
-      .then((generated) => withOtherFiles(model.dir, generated))
+      .then((generated) => withOtherFiles(model.dir, generated, model.codeFile))
       .then((list) => {
         if (!live) return;
         setFiles(list);
@@ -105,7 +111,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     return () => {
       live = false;
     };
-  }, [revision, model.codeSeq, model.savedSeq]);
+  }, [revision, model.codeSeq, model.savedSeq, model.jumpSeq]);
 
   const list = files ?? [];
   const open = pick(list, ctx);

@@ -1,4 +1,5 @@
 // The bottom dock: project files, run output and the assistant, one tab at a time; collapsible.
+import { FilesPanel } from '../files/files_panel';
 import { t } from '../i18n';
 import type { EditorContext } from './actions/types';
 import { ConsolePanel } from './console_panel';
@@ -28,7 +29,13 @@ export function Dock({ ctx }: { ctx: EditorContext }) {
       </div>
       {model.dockOpen && (
         <div class="dock-body">
-          {model.dockTab === 'output' ? <ConsolePanel ctx={ctx} /> : <p class="muted pane-empty" data-message="info">{t('common.notYet')}</p>}
+          {model.dockTab === 'output' ? (
+            <ConsolePanel ctx={ctx} />
+          ) : model.dockTab === 'files' ? (
+            <FilesPanel ctx={ctx} />
+          ) : (
+            <p class="muted pane-empty" data-message="info">{t('common.notYet')}</p>
+          )}
         </div>
       )}
     </section>

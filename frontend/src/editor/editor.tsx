@@ -7,6 +7,7 @@ import type { StoreState } from '../api/store';
 import { BackupDialog } from '../dialogs/backup_dialog';
 import { DiagnosticsDialog } from '../dialogs/diagnostics_dialog';
 import { HelpDialog } from '../dialogs/help_dialog';
+import { PublishDialog } from '../dialogs/publish_dialog';
 import { t } from '../i18n';
 import { dialogOpen } from '../ui/modal';
 import { actionForKey, runAction } from './actions/registry';
@@ -100,6 +101,7 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
       <StatusBar ctx={ctx} />
       {dialog === 'backup' && <BackupDialog ctx={ctx} onClose={() => setDialog(null)} />}
       {dialog === 'help' && <HelpDialog onClose={() => setDialog(null)} />}
+      {dialog === 'publish' && <PublishDialog ctx={ctx} onClose={() => setDialog(null)} />}
       {dialog === 'diagnostics' && <DiagnosticsDialog settings={app.settings} onClose={() => setDialog(null)} />}
     </div>
   );

@@ -47,7 +47,8 @@ export function CreatePane({ app, lang }: { app: App; lang: Lang }) {
     if (!location || (nameTouched.current && !isPlaceholderName(name))) return;
     let live = true;
     void listDir(location, '')
-      .then((entries) => live && isPlaceholderName(name) && setName(nextProjectName(entries.map((e) => e.name))))
+      // The name may have been typed while the folder was listed: only a placeholder is replaced.
+      .then((entries) => live && setName((current) => (isPlaceholderName(current) ? nextProjectName(entries.map((e) => e.name)) : current)))
       .catch(() => undefined);
     return () => {
       live = false;

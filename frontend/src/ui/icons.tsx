@@ -15,6 +15,11 @@ const PATHS: Record<string, string> = {
   plus: 'M12 5v14M5 12h14',
   warn: 'M12 3l10 18H2zM12 10v5M12 18h0',
   project: 'M4 4h16v16H4zM4 8h16M8 12h8M8 16h5',
+  file: 'M6 3h8l4 4v14H6zM14 3v4h4',
+  code: 'M6 3h8l4 4v14H6zM14 3v4h4M10 12l-2 2 2 2M14 12l2 2-2 2',
+  database: 'M5 6c0-3 14-3 14 0v12c0 3-14 3-14 0zM5 6c0 3 14 3 14 0M5 12c0 3 14 3 14 0',
+  image: 'M4 5h16v14H4zM4 16l5-5 4 4 3-3 4 4M15 9h0',
+  lock: 'M6 11h12v9H6zM8 11V8a4 4 0 0 1 8 0v3',
 };
 
 export function Icon({ name, size = 24 }: { name: string; size?: number }) {

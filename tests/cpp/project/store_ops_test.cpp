@@ -39,6 +39,27 @@ TEST_F(StoreOpsTest, OperationsReachTheStoreAndNameTheFormsToRedraw) {
   EXPECT_EQ(store->project().forms().size(), 2u);
 }
 
+// The files panel opens a form's UI module in the designer: it learns the module names here,
+// including the ones the generator changes (a form called "main" cannot be main.py).
+TEST_F(StoreOpsTest, FormFilesNameEachFormsModulesInFormOrder) {
+  auto store = Create("Demo");
+  const std::string first = store->active_form_id();
+  ASSERT_TRUE(RunStoreOp(*store, "addForm", Json{{"name", "main"}}));
+  auto files = RunStoreOp(*store, "formFiles", Json::object());
+  ASSERT_TRUE(files) << files.error();
+  EXPECT_TRUE(files->forms.empty());
+  EXPECT_FALSE(files->all);
+  const Json& list = files->value;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["id"], first);
+  EXPECT_EQ(list[0]["ui"], "Demo.py");
+  EXPECT_EQ(list[0]["cmd"], "Demo_cmd.py");
+  EXPECT_EQ(list[1]["id"], store->project().forms()[1]["id"]);
+  EXPECT_EQ(list[1]["name"], "main");
+  EXPECT_EQ(list[1]["ui"], "mainForm.py");
+  EXPECT_EQ(list[1]["cmd"], "mainForm_cmd.py");
+}
+
 TEST_F(StoreOpsTest, RefusalsAreMessagesAndChangeNothing) {
   auto store = Create("Demo");
   const std::string before = store->Snapshot();

@@ -1,10 +1,9 @@
-import { t } from '../../i18n';
-import { toast } from '../../ui/toast';
 import type { EditorAction } from './types';
 
-// Packaging has its own dialog (not part of this build yet): say so plainly.
+/** Opens the packaging dialog (refused while a program runs: the build driver needs the runner). */
 export const publish: EditorAction = {
   name: 'publish',
   label: 'editor.publish',
-  perform: () => toast('info', t('common.notYet')),
+  enabled: ({ run }) => !run.running,
+  perform: ({ openDialog }) => openDialog('publish'),
 };

@@ -39,7 +39,7 @@ export type ActionName =
   | 'zoom.fit'
   | 'form.add';
 
-export type DialogName = 'backup' | 'help' | 'diagnostics' | null;
+export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | null;
 
 export interface EditorContext {
   app: App;

@@ -1,0 +1,109 @@
+// The project files panel and the packaging dialog as a user meets them: new folder, file and
+// database from the panel, a rename that keeps the extension, a core file that cannot be
+// deleted, and packaging stopped by a secret file until it is moved out.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchBrowser, startStudio, tempDir } from './studio';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+async function answer(page: Page, text: string): Promise<void> {
+  await page.fill('[data-dialog="notice"] [data-field="ask-input"]', text);
+  await page.click('[data-dialog="notice"] [data-action="ask.ok"]');
+}
+
+describe('project files panel and packaging dialog', () => {
+  it('creates, renames and guards files, and packaging refuses a secret until it is moved', async () => {
+    const home = tempDir('kelo-files-');
+    const work = tempDir('kelo-work-');
+    mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
+    writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: '/usr/bin/python3' }));
+    const studio = await startStudio(home);
+    const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    try {
+      await page.goto(studio.url);
+      await page.waitForSelector('body[data-ready="true"]');
+      await page.click('[data-tab="new"]');
+      await page.click('[data-template="login"]');
+      await page.fill('[data-field="project-location"]', work);
+      await page.fill('[data-field="project-name"]', 'Shop');
+      await page.click('[data-action="create"]');
+      await page.waitForSelector('[data-screen="editor"]');
+      const dir = join(work, 'Shop');
+
+      await page.click('[data-dock-tab="files"]');
+      await page.waitForSelector('[data-file-entry="main.py"]');
+
+      await page.click('[data-action="files.new-folder"]');
+      await answer(page, 'pictures');
+      await page.waitForSelector('[data-file-entry="pictures"]');
+      expect(existsSync(join(dir, 'pictures'))).toBe(true);
+
+      await page.click('[data-action="files.new-file"]');
+      await answer(page, 'data.csv');
+      await page.waitForSelector('[data-file-entry="data.csv"]');
+      expect(readFileSync(join(dir, 'data.csv'), 'utf8')).toBe('');
+
+      // "shop" becomes shop.db with the meta table, and db.py binds its parameters.
+      await page.click('[data-action="files.new-db"]');
+      await answer(page, 'shop');
+      await page.waitForSelector('[data-file-entry="shop.db"]');
+      await page.waitForSelector('[data-file-entry="db.py"]');
+      const tables = execFileSync('/usr/bin/python3', [
+        '-c',
+        'import sqlite3,sys; print([r[0] for r in sqlite3.connect(sys.argv[1]).execute("select name from sqlite_master")])',
+        join(dir, 'shop.db'),
+      ]).toString();
+      expect(tables).toContain('_kelo_meta');
+      expect(readFileSync(join(dir, 'db.py'), 'utf8')).toContain('shop.db');
+
+      // A name without a dot keeps the old extension.
+      await page.click('[data-file-entry="data.csv"]', { button: 'right' });
+      await page.click('[data-action="menu.files.rename"]');
+      await answer(page, 'report');
+      await page.waitForSelector('[data-file-entry="report.csv"]');
+      expect(existsSync(join(dir, 'report.csv'))).toBe(true);
+      expect(existsSync(join(dir, 'data.csv'))).toBe(false);
+
+      // The project file is never deleted: no confirmation, a refusal.
+      await page.click('[data-file-entry="project.kelo.json"]', { button: 'right' });
+      await page.click('[data-action="menu.files.delete"]');
+      await page.waitForSelector('[data-message="err"]:has-text("project.kelo.json")');
+      expect(await page.locator('[data-dialog="notice"]').count()).toBe(0);
+      expect(existsSync(join(dir, 'project.kelo.json'))).toBe(true);
+
+      // A settings file with a key stops packaging until it is moved out of the project.
+      writeFileSync(join(dir, 'ai.json'), JSON.stringify({ apiKey: 'not-a-real-key-123456' }));
+      await page.click('[data-action="publish"]');
+      await page.waitForSelector('[data-dialog="publish"] [data-secret="ai.json"]');
+      expect(await page.isDisabled('[data-dialog="publish"] [data-action="publish.start"]')).toBe(true);
+      if (process.env.KELO_SHOTS) await page.screenshot({ path: join(process.env.KELO_SHOTS, 'files-publish.png') });
+      await page.click('[data-dialog="publish"] [data-action="publish.move"]');
+      // The moved file lands in .kelo/_moved_*; this interpreter has no packager, so the driver
+      // stops with its own error and the bar shows the failure.
+      await page.waitForSelector('[data-dialog="publish"] [data-progress]');
+      await page.waitForSelector('[data-dialog="publish"] [data-message="err"]', { timeout: 60_000 });
+      expect(existsSync(join(dir, 'ai.json'))).toBe(false);
+      const moved = readdirSync(join(dir, '.kelo')).filter((n) => n.startsWith('_moved_'));
+      expect(moved).toHaveLength(1);
+      expect(existsSync(join(dir, '.kelo', moved[0], 'ai.json'))).toBe(true);
+      expect(await page.textContent('[data-dialog="publish"] [data-field="publish-stage"]')).toBe('打包失败');
+      expect(await page.textContent('[data-console]')).toContain('[ERROR]');
+      expect(errors).toEqual([]);
+    } finally {
+      await page.close();
+      await studio.stop();
+    }
+  }, 180_000);
+});
