@@ -178,7 +178,11 @@ Result<std::vector<std::string>> DecryptTargets(const fs::path& base, std::strin
   return out;
 }
 
-CryptReport EncryptFiles(const fs::path& base, const std::vector<std::string>& rels) {
+namespace {
+
+// One pass over the named files: each path checked, then handed to `one`; failures collected.
+template <typename One>
+CryptReport EachFile(const fs::path& base, const std::vector<std::string>& rels, One one) {
   CryptReport report;
   for (const auto& rel : rels) {
     const auto checked = paths::CheckRel(rel);
@@ -186,24 +190,20 @@ CryptReport EncryptFiles(const fs::path& base, const std::vector<std::string>& r
       report.failures.push_back({rel, "非法路径"});
       continue;
     }
-    auto done = EncryptOne(base, checked.rel, report);
+    auto done = one(base, checked.rel, report);
     if (!done) report.failures.push_back({rel, done.error()});
   }
   return report;
 }
 
+}  // namespace
+
+CryptReport EncryptFiles(const fs::path& base, const std::vector<std::string>& rels) {
+  return EachFile(base, rels, &EncryptOne);
+}
+
 CryptReport DecryptFiles(const fs::path& base, const std::vector<std::string>& rels) {
-  CryptReport report;
-  for (const auto& rel : rels) {
-    const auto checked = paths::CheckRel(rel);
-    if (!checked || checked.rel.empty()) {
-      report.failures.push_back({rel, "非法路径"});
-      continue;
-    }
-    auto done = DecryptOne(base, checked.rel, report);
-    if (!done) report.failures.push_back({rel, done.error()});
-  }
-  return report;
+  return EachFile(base, rels, &DecryptOne);
 }
 
 }  // namespace kelo::resources

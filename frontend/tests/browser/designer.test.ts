@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
+import type { WidgetDoc } from '../../src/api/store';
 
 let browser: Browser;
 let studio: Studio;
@@ -20,18 +21,7 @@ afterAll(async () => {
   await studio?.stop();
 });
 
-interface Widget {
-  id: string;
-  type: string;
-  name: string;
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-  parentId: string | null;
-  props: Record<string, unknown>;
-  events: Record<string, string>;
-}
+type Widget = WidgetDoc;
 
 function projectForm(dir: string): { width: number; height: number; widgets: Widget[]; menu?: Array<{ text: string }> } {
   const doc = JSON.parse(readFileSync(join(dir, 'project.kelo.json'), 'utf8')) as { forms: Array<ReturnType<typeof projectForm>> };
