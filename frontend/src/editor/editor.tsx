@@ -91,7 +91,6 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
   return (
     <div class={`editor${design ? ' design' : ' code'}`} data-screen="editor" data-view={model.view}>
       <TopBar ctx={ctx} />
-      {design && <div class="format-bar" role="toolbar" aria-label={t('editor.formatBar')} data-region="format-bar" />}
       <div class="editor-main">
         {design && <Toolbox ctx={ctx} />}
         <Centre ctx={ctx} />
