@@ -335,18 +335,36 @@ def has_module(python, module):
                            stderr=subprocess.DEVNULL) == 0
 
 
+# A save killed half-way leaves "{name}.tmp{pid}-{n}" beside the file it was replacing: such
+# leftovers never go into a package.
+WRITE_TEMP = re.compile(r"\.tmp\d+-\d+$")
+
+
+def skip_write_temps(_dir, names):
+    return [n for n in names if WRITE_TEMP.search(n)]
+
+
+def has_write_temps(folder):
+    return any(skip_write_temps(d, files) for d, _sub, files in os.walk(folder))
+
+
 def prepare_resources():
     res_dir = os.path.join(ROOT, "Resources")
     if not os.path.isdir(res_dir):
         return ""
     if not OPT.get("encrypt"):
-        return res_dir
+        if not has_write_temps(res_dir):
+            return res_dir
+        target = os.path.join(BUILD, "_kelo_res")
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(res_dir, target, ignore=skip_write_temps)
+        return target
     say("[1/4] 加密素材（Resources -> .dat）")
     target = os.path.join(BUILD, "_kelo_res")
     shutil.rmtree(target, ignore_errors=True)
     if OPT.get("drama"):
         warn("这个版本还没有互动剧的 .dat 素材格式，素材按原样带上")
-    shutil.copytree(res_dir, target)
+    shutil.copytree(res_dir, target, ignore=skip_write_temps)
     return target
 
 
@@ -357,11 +375,11 @@ def compile_sources(entry):
     shutil.rmtree(pyd, ignore_errors=True)
     os.makedirs(pyd)
     for name in os.listdir(ROOT):
-        if name in ("build", "dist", "BackUp", "__pycache__", ".git", "Resources", "assets"):
+        if name in ("build", "dist", "BackUp", "__pycache__", ".git", "Resources", "assets") or WRITE_TEMP.search(name):
             continue
         src = os.path.join(ROOT, name)
         if os.path.isdir(src):
-            shutil.copytree(src, os.path.join(pyd, name))
+            shutil.copytree(src, os.path.join(pyd, name), ignore=skip_write_temps)
         else:
             shutil.copy2(src, os.path.join(pyd, name))
     entry_copy = os.path.join(pyd, os.path.basename(entry))

@@ -158,3 +158,18 @@ def test_missing_packager_and_missing_entry_fail_with_one_error_line(tmp_path, s
     assert done.stdout.strip().splitlines()[-1].startswith("[ERROR] 这个 Python 里还没装打包工具 pyinstaller。")
     done = run_driver(tmp_path, standin_python, entry="nothing.py")
     assert done.returncode == 1 and "[ERROR] 找不到打包入口: nothing.py" in done.stdout
+
+
+# A save killed half-way leaves "{name}.tmp{pid}-{n}" files; a package must not carry them,
+# whether the resources go in as they are or through the staging copy.
+@pytest.mark.parametrize("encrypt", [False, True])
+def test_write_leftovers_stay_out_of_packaged_resources(tmp_path, encrypt):
+    res = tmp_path / "Resources"
+    (res / "img").mkdir(parents=True)
+    (res / "img" / "logo.png").write_bytes(b"png")
+    (res / "img" / "logo.png.tmp4242-3").write_bytes(b"half")
+    driver = load_driver({"dir": str(tmp_path), "encrypt": encrypt})
+    staged = driver.prepare_resources()
+    kept = sorted(os.path.relpath(os.path.join(d, f), staged) for d, _s, fs in os.walk(staged) for f in fs)
+    assert kept == [os.path.join("img", "logo.png")]
+    assert staged != str(res)
