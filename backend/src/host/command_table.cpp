@@ -133,7 +133,8 @@ const std::vector<Command>& Table() {
       {"ai_last_post_trace", {}, kInline, &net::AiLastPostTraceCommand},
       // -- project (probe, store commands)
       {"probe_project", {{"dir", String}}, kInline, &legacy::ProbeProjectCommand},
-      {"project_open", {{"dir", String}, {"lang", String, true}}, kInline, &projects::ProjectOpenCommand},
+      {"project_open", {{"dir", String}, {"lang", String, true}, {"brief", Bool, true}}, kInline,
+       &projects::ProjectOpenCommand},
       {"project_close", {}, kInline, &projects::ProjectCloseCommand},
       {"project_create",
        {{"name", String}, {"parent", String}, {"template", String}, {"runtime", String, true}, {"lang", String, true}},

@@ -55,10 +55,10 @@ Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
   auto store = project::ProjectStore::Open(args["dir"].get<std::string>(), ContextOf(*open, args));
   if (!store) return Error(store.error());
   open->store = std::move(*store);
-  Json state = Json{{"dir", open->store->dir()},
-                    {"revision", open->store->revision()},
-                    {"project", open->store->project().json()},
-                    {"warnings", LinkWarnings(open->store->dir(), LangOf(args))}};
+  Json state = Json{{"dir", open->store->dir()}, {"revision", open->store->revision()}};
+  // The editor reads the state with `store_state` next; `brief` spares sending the document twice.
+  if (!(args.contains("brief") && args["brief"] == true)) state["project"] = open->store->project().json();
+  state["warnings"] = LinkWarnings(open->store->dir(), LangOf(args));
   Install(ctx, std::move(open));
   return state;
 }

@@ -26,7 +26,8 @@ export type CommandResult =
 export interface OpenedProject {
   dir: string;
   revision: number;
-  project: Record<string, unknown>;
+  /** Left out when opened with `brief`. */
+  project?: Record<string, unknown>;
   /** Texts to show once: the project's BackUp or Resources folder is a link out of it. */
   warnings: string[];
 }
@@ -70,8 +71,10 @@ async function previewProbe(fs: FsBackend, dir: string): Promise<ProjectProbe> {
 }
 
 /** Opens the folder as the editor's project; fails with "NOT_PROJECT" or the load error. */
-export function openProjectStore(dir: string, lang?: 'zh' | 'en'): Promise<OpenedProject> {
-  return invokeCmd<OpenedProject>('project_open', lang ? { dir, lang } : { dir });
+export function openProjectStore(dir: string, lang?: 'zh' | 'en', brief = false): Promise<OpenedProject> {
+  const args: Record<string, unknown> = lang ? { dir, lang } : { dir };
+  if (brief) args.brief = true;
+  return invokeCmd<OpenedProject>('project_open', args);
 }
 
 /** Closes the editor's project. */

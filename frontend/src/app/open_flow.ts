@@ -2,7 +2,7 @@
 // it up first when the settings say so), and hand its state to the editor. Folders of other
 // kinds get a clear word on what is possible.
 import { backupProject } from '../api/backups';
-import { listDir, mkdir, openProjectStore, probeProject } from '../api';
+import { listDir, mkdir, openProjectStore, probeProject, projectFileExists } from '../api';
 import { storeState, type StoreState } from '../api/store';
 import { t } from '../i18n';
 import { toast } from '../ui/toast';
@@ -34,9 +34,19 @@ export async function foreignKind(dir: string): Promise<string> {
   return '';
 }
 
+/**
+ * What the folder is. A folder with a project file is a Kelo project without reading it (the
+ * store checks the file when it opens it); only other folders are probed.
+ */
+export async function folderKind(dir: string): Promise<{ kind: string; name: string; legacyForms: string[] }> {
+  if (await projectFileExists(dir, 'project.kelo.json').catch(() => false)) return { kind: 'kelo', name: '', legacyForms: [] };
+  const probe = await probeProject(dir);
+  return { kind: probe.kind, name: probe.name, legacyForms: probe.legacyForms };
+}
+
 /** Probes and opens `dir`; answers the store state, or throws an Error whose text is for the user. */
 export async function openFolder(app: App, dir: string): Promise<StoreState> {
-  const probe = await probeProject(dir);
+  const probe = await folderKind(dir);
   if (probe.kind === 'game') throw new Error(t('open.game'));
   if (probe.kind === 'legacy') throw new Error(t('open.legacyLater', probe.name, probe.legacyForms.length));
   if (probe.kind === 'avg') throw new Error(t('open.dramaLater'));
@@ -46,7 +56,7 @@ export async function openFolder(app: App, dir: string): Promise<StoreState> {
   }
   const lang = app.settings.language === 'en' ? 'en' : 'zh';
   try {
-    const opened = await openProjectStore(dir, lang);
+    const opened = await openProjectStore(dir, lang, true);
     // A BackUp or Resources folder that is a link out of the project is refused by every
     // command: say so once here.
     for (const warning of opened.warnings ?? []) toast('err', warning);

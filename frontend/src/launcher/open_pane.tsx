@@ -1,10 +1,10 @@
 // The open pane: the "load project" tile, one tile per recent project (kind, icon, note,
 // missing mark, remove mark, project menu), and a typed path with Open.
 import { useEffect, useState } from 'preact/hooks';
-import { pathExists, probeProject } from '../api';
+import { pathExists } from '../api';
 import type { RecentProject } from '../api/settings';
 import type { App } from '../app/app';
-import { openFolder } from '../app/open_flow';
+import { folderKind, openFolder } from '../app/open_flow';
 import { openEditor } from '../app/screens';
 import { t } from '../i18n';
 import { Icon } from '../ui/icons';
@@ -104,7 +104,7 @@ function RecentTile({ entry, selected, busy, onSelect, onOpen, onMenu, onRemove 
         if (!live) return;
         setMissing(!exists);
         if (exists) {
-          const probe = await probeProject(entry.path);
+          const probe = await folderKind(entry.path);
           if (live) setKind(probe.kind);
         }
       })
