@@ -20,3 +20,18 @@ describe('Fun reference', () => {
     setLang('zh');
   });
 });
+
+describe('Fun completions', () => {
+  // Completion offers module functions only, with their parameters taken from the signature.
+  it('lists module functions with parameters and a description', async () => {
+    const { runtimeFunctions } = await import('../editor/code/cm_extensions');
+    const list = runtimeFunctions();
+    expect(list.some((f) => f.name.includes('.'))).toBe(false);
+    const setText = list.find((f) => f.name === 'set_text');
+    expect(setText?.params).toContain('name');
+    expect(setText?.info).not.toBe('');
+    for (const name of ['append_text', 'get_progress', 'start_timer', 'stop_timer']) {
+      expect(list.map((f) => f.name)).toContain(name);
+    }
+  });
+});

@@ -121,14 +121,13 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
 
   const completionData = (): CompletionData => {
     const m = ctxRef.current.model;
-    const fun = list.find((f) => f.rel === 'Fun.py');
     const form = m.activeForm();
     const forms = m.state.formOrder.map((id) => m.state.forms[id]).filter(Boolean);
     const widgetsOf = (f: (typeof forms)[number]) => (f?.widgets ?? []).map((w) => w.name as string);
     const own = form ? widgetsOf(form) : [];
     const others = forms.filter((f) => f !== form).flatMap(widgetsOf);
     return {
-      runtime: fun ? runtimeFunctions(fun.content) : [],
+      runtime: runtimeFunctions(),
       widgets: [...own, ...others.filter((w) => !own.includes(w))],
       forms: forms.map((f) => f.name as string),
     };

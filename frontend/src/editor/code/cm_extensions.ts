@@ -7,6 +7,7 @@ import { RangeSet, StateEffect, StateField, type Extension } from '@codemirror/s
 import { Decoration, EditorView, GutterMarker, gutter, type DecorationSet } from '@codemirror/view';
 import { t } from '../../i18n';
 import { PUNCTUATION } from './punctuation';
+import { funReference } from '../../dialogs/fun_reference';
 
 const RUNTIME_MODULE = 'Fun';
 
@@ -174,8 +175,8 @@ export function punctuationInput(): Extension {
 // ---- completions ----------------------------------------------------------------------------
 
 export interface CompletionData {
-  /** Public functions of the runtime module: name and parameter list. */
-  runtime: Array<{ name: string; params: string }>;
+  /** Public functions of the runtime module: name, parameter list and what it does. */
+  runtime: Array<{ name: string; params: string; info?: string }>;
   /** Widget names of the file's form first, then the others. */
   widgets: string[];
   forms: string[];
@@ -190,6 +191,7 @@ export function completionSource(data: () => CompletionData) {
         label: f.name,
         type: 'function',
         detail: `(${f.params})`,
+        info: f.info,
         apply: `${f.name}(`,
       }));
       return { from: member.from + 4, options, validFor: /^\w*$/ };
@@ -217,14 +219,17 @@ function inCallArguments(context: CompletionContext): boolean {
   return /\w\s*\([^()]*["'][\w]*$/.test(before);
 }
 
-/** The public functions of the runtime module's text, in file order: `def name(params):`. */
-export function runtimeFunctions(source: string): Array<{ name: string; params: string }> {
-  const out: Array<{ name: string; params: string }> = [];
-  const seen = new Set<string>();
-  for (const m of source.matchAll(/^def ([A-Za-z]\w*)\(([^)]*)\)/gm)) {
-    if (seen.has(m[1])) continue;
-    seen.add(m[1]);
-    out.push({ name: m[1], params: m[2].replace(/\s+/g, ' ').trim() });
-  }
-  return out;
+/**
+ * The runtime's functions for `Fun.` completion, from the runtime's own index data (the help
+ * guide and `kelo help fun` read the same file; a test checks every name against Fun.py).
+ * Members of the runtime's classes (`Timer.start`) are not module functions and stay out.
+ */
+export function runtimeFunctions(): Array<{ name: string; params: string; info: string }> {
+  return funReference()
+    .filter((f) => !f.name.includes('.'))
+    .map((f) => {
+      const open = f.signature.indexOf('(');
+      const params = open >= 0 ? f.signature.slice(open + 1, f.signature.lastIndexOf(')')) : '';
+      return { name: f.name, params, info: f.text };
+    });
 }
