@@ -114,7 +114,7 @@ export function BackupDialog({ ctx, onClose }: { ctx: EditorContext; onClose(): 
           ))}
         </ul>
       )}
-      <div class="row">
+      <div class="row backup-new">
         <input value={name} placeholder={t('backup.namePlaceholder')} data-field="backup-name" aria-label={t('backup.namePlaceholder')}
           onInput={(e) => setName((e.target as HTMLInputElement).value)}
           onKeyDown={(e) => e.key === 'Enter' && !e.isComposing && void backup()} />
