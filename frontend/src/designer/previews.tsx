@@ -4,6 +4,7 @@
 import type { JSX } from 'preact';
 import type { WidgetDoc } from '../api/store';
 import { effectiveProps, label, typeDef } from './catalog';
+import { t } from '../i18n';
 
 type Props = Record<string, unknown>;
 
@@ -34,6 +35,31 @@ function justify(align: unknown): string {
 }
 
 /** Items of a list-like property: a JSON list, or one item per line / comma. */
+/** Which scrollbars a scrolled widget gets, as the generator reads its `scrollbar` property. */
+export function scrollMode(v: unknown): 'none' | 'vertical' | 'horizontal' | 'both' {
+  if (typeof v === 'boolean') return v ? 'vertical' : 'none';
+  return v === 'none' || v === 'horizontal' || v === 'both' ? v : 'vertical';
+}
+
+/** Today as the program's date picker starts: YYYY-MM-DD. */
+function today(): string {
+  const d = new Date();
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+}
+
+function Scrolled({ p, children }: { p: Props; children: JSX.Element }) {
+  const mode = scrollMode(p.scrollbar);
+  const v = mode === 'vertical' || mode === 'both';
+  const h = mode === 'horizontal' || mode === 'both';
+  return (
+    <div class={`pv-scrolled${v ? ' v' : ''}${h ? ' h' : ''}`}>
+      {children}
+      {v && <div class="pv-vbar"><span>▴</span><span>▾</span></div>}
+      {h && <div class="pv-hbar"><span>◂</span><span>▸</span></div>}
+    </div>
+  );
+}
+
 export function items(v: unknown): string[] {
   if (Array.isArray(v)) return v.map((x) => (typeof x === 'object' && x ? str((x as Props).text) : str(x)));
   const s = str(v).trim();
@@ -122,21 +148,21 @@ export function Preview({ w }: { w: WidgetDoc }) {
         </div>
       );
     case 'Entry':
-    case 'DatePicker':
       return (
         <div class="pv-entry" style={{ ...font, background: bg, justifyContent: justify(p.align) }}>
           {p.password === true || str(p.show) ? '•'.repeat(Math.min(12, text.length)) : text || str(p.value)}
-          {w.type === 'DatePicker' && <span class="pv-drop">▾</span>}
         </div>
       );
+    case 'DatePicker':
+      return <div class="pv-entry" style={{ ...font, background: bg, justifyContent: 'center' }}>{str(p.value) || today()}</div>;
     case 'Text':
-      return <div class="pv-text" style={{ ...font, background: bg }}>{text}</div>;
+      return <Scrolled p={p}><div class="pv-text" style={{ ...font, background: bg }}>{text}</div></Scrolled>;
     case 'CheckBox':
     case 'RadioButton':
     case 'ToggleSwitch': {
       const on = p.checked === true || p.value === true;
       const mark = w.type === 'RadioButton' ? <span class={`pv-radio${on ? ' on' : ''}`} /> : w.type === 'ToggleSwitch' ? <span class={`pv-toggle${on ? ' on' : ''}`} /> : <span class="pv-check">{on ? '✓' : ''}</span>;
-      return <div class="pv-label" style={{ ...font, background: bg }}>{mark}<span>{text}</span></div>;
+      return <div class={`pv-label${w.type === 'ToggleSwitch' ? '' : ' pv-choice'}`} style={{ ...font, background: bg }}>{mark}<span>{text}</span></div>;
     }
     case 'ComboBox':
     case 'SpinBox':
@@ -147,7 +173,7 @@ export function Preview({ w }: { w: WidgetDoc }) {
         </div>
       );
     case 'ListBox':
-      return <div class="pv-list" style={{ ...font, background: bg }}>{items(p.items).slice(0, 30).map((x, i) => <div key={i}>{x}</div>)}</div>;
+      return <Scrolled p={p}><div class="pv-list" style={{ ...font, background: bg }}>{items(p.items).slice(0, 30).map((x, i) => <div key={i}>{x}</div>)}</div></Scrolled>;
     case 'TreeView': {
       const cols = items(p.columns);
       return (
@@ -161,8 +187,12 @@ export function Preview({ w }: { w: WidgetDoc }) {
       const pct = Math.max(0, Math.min(100, (num(p.value, 0) / max) * 100));
       return <div class="pv-progress"><div style={{ width: `${pct}%` }} /></div>;
     }
-    case 'Slider':
-      return <div class="pv-slider"><div class="pv-slider-trough" /><div class="pv-slider-knob" /></div>;
+    case 'Slider': {
+      const lo = num(p.min, 0);
+      const hi = num(p.max, 100);
+      const at = hi > lo ? Math.max(0, Math.min(1, (num(p.value, lo) - lo) / (hi - lo))) : 0;
+      return <div class="pv-slider"><div class="pv-slider-trough" /><div class="pv-slider-knob" style={{ left: `calc(${at * 100}% - ${at * 28}px)` }} /></div>;
+    }
     case 'Separator':
       return <div class="pv-separator" />;
     case 'PictureBox':
@@ -177,7 +207,7 @@ export function Preview({ w }: { w: WidgetDoc }) {
       const pages = items(p.pages);
       return (
         <div class="pv-notebook">
-          <div class="pv-tabs">{(pages.length ? pages : ['1']).map((x, i) => <span key={i} class={i === 0 ? 'on' : ''}>{x}</span>)}</div>
+          <div class="pv-tabs">{(pages.length ? pages : [t('designer.firstPage')]).map((x, i) => <span key={i} class={i === 0 ? 'on' : ''}>{x}</span>)}</div>
           <div class="pv-page" style={{ background: bg }} />
         </div>
       );

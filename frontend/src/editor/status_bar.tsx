@@ -28,7 +28,7 @@ export function StatusBar({ ctx }: { ctx: EditorContext }) {
           <span data-status="form">{`${form.name} · ${form.width}×${form.height}`}</span>
           <span>{t('designer.status.count', form.widgets.length)}</span>
           <span data-status="selection">{selection}</span>
-          <span class="muted">{`grid ${grid.size}${grid.snap ? ' · snap' : ''}`}</span>
+          <span class="muted">{t('designer.status.grid', grid.size) + (grid.snap ? t('designer.status.snap') : '')}</span>
         </>
       ) : (
         <span class="muted">{model.dir}</span>
