@@ -5,7 +5,7 @@ import { installDiagLog } from './app/diag_log';
 installDiagLog();
 
 import { render } from 'preact';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { defaultSettings, detectPythons, invokeCmd, inHost, loadConfig, revealWindow, setWindowSize, setWindowTitle, type Settings } from './api';
 import { App } from './app/app';
 import { openFolder } from './app/open_flow';
@@ -61,10 +61,14 @@ function Root({ app }: { app: App }) {
     void setWindowTitle(windowTitle(typeof open === 'string' ? open : undefined));
   };
   const screen = app.screen;
+  // The launcher's tab survives a language switch (which redraws the launcher), not a visit to
+  // the editor.
+  const launcherTab = useRef<string | null>(null);
+  if (screen.kind !== 'launcher') launcherTab.current = null;
   return (
     <>
       {screen.kind === 'launcher' && (
-        <Launcher key={lang} app={app} lang={lang} onLanguage={switchLanguage} onHelp={() => setHelpOpen('help')} message={screen.message} />
+        <Launcher key={lang} app={app} lang={lang} tab={launcherTab.current} onTab={(x) => (launcherTab.current = x)} onLanguage={switchLanguage} onHelp={() => setHelpOpen('help')} message={screen.message} />
       )}
       {screen.kind === 'opening' && (
         <div class="veil" data-screen="opening">

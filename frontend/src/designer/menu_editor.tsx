@@ -86,7 +86,8 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
   const list = rows(items);
   return (
     <div class="modal-veil" onPointerDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div class="modal wide dz-menu-editor" role="dialog" aria-modal="true" data-dialog="menu-editor"
+      <div class="modal wide dz-menu-editor" role="dialog" aria-modal="true" data-dialog="menu-editor" tabIndex={-1}
+        aria-label={t(kind === 'main' ? 'menu.title' : 'menu.trayTitle')} ref={(el) => { if (el && !el.contains(document.activeElement)) el.focus(); }}
         onKeyDown={(e) => {
           if (e.key === 'Escape') {
             e.stopPropagation();

@@ -12,6 +12,9 @@ import { OpenPane } from './open_pane';
 interface Props {
   app: App;
   lang: Lang;
+  /** The tab shown before the launcher was last redrawn, if any. */
+  tab?: string | null;
+  onTab?(tab: string): void;
   onLanguage(lang: Lang): void;
   onHelp(): void;
   message?: string;
@@ -26,8 +29,13 @@ const TABS: Array<{ id: Tab; label: string }> = [
   { id: 'env', label: 'launcher.tabEnv' },
 ];
 
-export function Launcher({ app, lang, onLanguage, onHelp, message }: Props) {
-  const [tab, setTab] = useState<Tab>(app.settings.recentProjects.length > 0 ? 'open' : 'new');
+export function Launcher({ app, lang, tab: kept, onTab, onLanguage, onHelp, message }: Props) {
+  const initial = TABS.find((x) => x.id === kept)?.id ?? (app.settings.recentProjects.length > 0 ? 'open' : 'new');
+  const [tab, showTab] = useState<Tab>(initial);
+  const setTab = (next: Tab) => {
+    onTab?.(next);
+    showTab(next);
+  };
   return (
     <div class="launcher" data-screen="launcher">
       <header class="launcher-header">
