@@ -2037,6 +2037,7 @@ class Chart(object):
         c = self.widget
         c.delete("all")
         c.create_text(c.winfo_width() // 2, c.winfo_height() // 2, fill="#888888", justify="center",
+                      width=max(40, c.winfo_width() - 16),
                       text="%s\n图表需要 matplotlib：pip install matplotlib" % self.kind)
 
     def __getattr__(self, name):
