@@ -25,6 +25,11 @@ import {
   type CompletionData,
 } from './code/cm_extensions';
 import { detectIndent } from './code/punctuation';
+import { snippetInsertion } from './code/blocks';
+import { SidePanel } from './code/side_panel';
+
+const PANEL_KEY = 'kelo.codePanel.open';
+const PANEL_DELAY_MS = 250;
 
 function badge(f: GeneratedFile): string {
   if (f.readonly) return t('code.badgeGenerated');
@@ -95,6 +100,16 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   const ctxRef = useRef(ctx);
   ctxRef.current = ctx;
   const revision = model.state.revision;
+  const [panelOpen, setPanelOpen] = useState(() => localStorage.getItem(PANEL_KEY) !== '0');
+  const [panelText, setPanelText] = useState('');
+  const panelTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const togglePanel = () =>
+    setPanelOpen((on) => {
+      localStorage.setItem(PANEL_KEY, on ? '0' : '1');
+      return !on;
+    });
+  const togglePanelRef = useRef(togglePanel);
+  togglePanelRef.current = togglePanel;
 
   // Stale requests are dropped: only the latest generation is shown.
   useEffect(() => {
@@ -161,11 +176,16 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     autocompletion({ override: [completionSource(completionData)], maxRenderedOptions: 300 }),
     punctuationInput(),
     tabKeys,
+    keymap.of([{ key: 'F4', run: () => (togglePanelRef.current(), true) }]),
     keymap.of([...completionKeymap, ...searchKeymap, ...historyKeymap, ...defaultKeymap]),
     EditorState.readOnly.of(file.readonly),
     EditorView.editable.of(true),
     EditorView.updateListener.of((u) => {
-      if (!u.docChanged || file.readonly) return;
+      if (!u.docChanged) return;
+      // The side panel's function list and node tree follow the text a moment after typing.
+      if (panelTimer.current) clearTimeout(panelTimer.current);
+      panelTimer.current = setTimeout(() => setPanelText(u.state.doc.toString()), PANEL_DELAY_MS);
+      if (file.readonly) return;
       ctxRef.current.model.editCode(file.rel, u.state.doc.toString());
     }),
   ];
@@ -181,6 +201,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     if (!view.current) view.current = new EditorView({ state, parent: host.current });
     else view.current.setState(state);
     shown.current = { rel: open.rel, seq };
+    setPanelText(text);
   }, [open?.rel, model.codeSeq, files === null]);
 
   // A regenerated read-only file is shown as it now is.
@@ -206,6 +227,42 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
 
   useEffect(() => () => view.current?.destroy(), []);
 
+  // F4 opens and closes the side panel while the code view is shown, wherever the focus is.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'F4' || e.defaultPrevented || e.ctrlKey || e.altKey || e.metaKey) return;
+      e.preventDefault();
+      togglePanelRef.current();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  /** A snippet or call from the side panel, placed by the block rules; refused in generated files. */
+  const insertSnippet = (code: string) => {
+    const v = view.current;
+    if (!v || !open) return;
+    if (open.readonly) return void toast('err', t('code.readonlyInsert'));
+    const line = v.state.doc.lineAt(v.state.selection.main.head).number;
+    const ins = snippetInsertion(v.state.doc.toString(), line, code);
+    if (!ins) return;
+    v.dispatch({
+      changes: { from: ins.from, to: ins.to, insert: ins.insert },
+      selection: { anchor: ins.cursor },
+      effects: EditorView.scrollIntoView(ins.cursor, { y: 'center' }),
+      userEvent: 'input',
+    });
+    v.focus();
+  };
+
+  const jumpTo = (n: number) => {
+    const v = view.current;
+    if (!v || n < 1 || n > v.state.doc.lines) return;
+    const pos = v.state.doc.line(n).from;
+    v.dispatch({ selection: { anchor: pos }, effects: EditorView.scrollIntoView(pos, { y: 'center' }) });
+    v.focus();
+  };
+
   return (
     <section class="code-view" aria-label={t('editor.code')}>
       <nav class="code-files" aria-label={t('code.files')}>
@@ -224,11 +281,17 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
           <div class="code-head">
             <span class="code-name">{open.rel}</span>
             <span class={open.readonly ? 'badge' : 'badge ok'} data-code-badge>{badge(open)}</span>
+            <span class="spacer" />
+            <button type="button" class={panelOpen ? 'code-tool active' : 'code-tool'} data-code-panel-toggle aria-pressed={panelOpen}
+              onClick={togglePanel}>
+              {t('code.panel.toggle')}
+            </button>
           </div>
         )}
         <div class="code-text" ref={host} data-code-editor={open ? '' : undefined} data-file={rel || undefined}
           data-readonly={open?.readonly ? 'true' : undefined} />
       </div>
+      {panelOpen && open && <SidePanel ctx={ctx} rel={rel} text={panelText} onInsert={insertSnippet} onJump={jumpTo} />}
     </section>
   );
 }
