@@ -2,7 +2,7 @@
 // and read-only, the user's code, other text), and the chosen file in the code editor component.
 // Edits of user files are kept in the model and written before the next save; generated files
 // are read-only. The gutter toggles breakpoints through the store; the debugger's line is marked.
-import { autocompletion, closeBrackets, completionKeymap } from '@codemirror/autocomplete';
+import { autocompletion, closeBrackets, completionKeymap, completionStatus } from '@codemirror/autocomplete';
 import { defaultKeymap, history, historyKeymap, indentLess, indentMore } from '@codemirror/commands';
 import { python } from '@codemirror/lang-python';
 import { bracketMatching, defaultHighlightStyle, indentOnInput, indentUnit, syntaxHighlighting } from '@codemirror/language';
@@ -27,6 +27,8 @@ import {
 import { detectIndent } from './code/punctuation';
 import { snippetInsertion } from './code/blocks';
 import { SidePanel } from './code/side_panel';
+import { definitionNavigation, findDefinition, type Target } from './code/navigation';
+import { label, typeDef } from '../designer/catalog';
 
 const PANEL_KEY = 'kelo.codePanel.open';
 const PANEL_DELAY_MS = 250;
@@ -148,6 +150,63 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     };
   };
 
+  const filesRef = useRef<GeneratedFile[]>([]);
+  filesRef.current = list;
+
+  const widgetNamed = (name: string) => {
+    for (const f of ctxRef.current.model.forms()) {
+      const w = f.widgets.find((x) => x.name === name);
+      if (w) return { form: f, widget: w };
+    }
+    return null;
+  };
+
+  // Ctrl+hover and Ctrl+click: a widget name in a string leads to the designer, a function to
+  // its definition (the runtime module for Fun. names).
+  const describe = (target: Target): { title: string; lines: string[] } | null => {
+    if (target.inString) {
+      const hit = widgetNamed(target.name);
+      return hit ? { title: target.name, lines: [label(typeDef(hit.widget.type)?.label) || hit.widget.type, t('code.nav.widget')] } : null;
+    }
+    const runtime = target.viaRuntime ? runtimeFunctions().find((f) => f.name === target.name) : undefined;
+    const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
+    if (!runtime && !def) return null;
+    const where = def ? t('code.nav.goto', def.file, String(def.line)) : t('code.nav.none');
+    if (runtime) return { title: `Fun.${runtime.name}(${runtime.params})`, lines: [runtime.info, where] };
+    return { title: def!.def, lines: [...def!.doc, where] };
+  };
+
+  const go = (target: Target, from: number): boolean => {
+    const c = ctxRef.current;
+    const v = view.current;
+    const here = shown.current && v ? { file: shown.current.rel, line: v.state.doc.lineAt(from).number } : null;
+    if (target.inString) {
+      const hit = widgetNamed(target.name);
+      if (!hit) return false;
+      if (here) c.model.nav.push(here);
+      void (async () => {
+        if (c.model.state.activeFormId !== hit.form.id) await c.model.op('setActiveForm', { id: hit.form.id });
+        await c.model.op('select', { id: hit.widget.id });
+        c.model.setView('design');
+      })().catch((err) => toast('err', (err as Error).message));
+      return true;
+    }
+    const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
+    if (!def) return false;
+    if (here) c.model.nav.push(here);
+    c.model.openCode(def.file, def.line);
+    return true;
+  };
+
+  const goBack = (v: EditorView): boolean => {
+    if (completionStatus(v.state) !== null || v.state.selection.ranges.length > 1) return false;
+    const known = new Set(filesRef.current.map((f) => f.rel));
+    const back = ctxRef.current.model.nav.pop((file) => known.has(file));
+    if (!back) return false;
+    ctxRef.current.model.openCode(back.file, back.line);
+    return true;
+  };
+
   const toggle = (line: number) => {
     const c = ctxRef.current;
     const file = list.find((f) => f.rel === shown.current?.rel);
@@ -176,7 +235,11 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     autocompletion({ override: [completionSource(completionData)], maxRenderedOptions: 300 }),
     punctuationInput(),
     tabKeys,
-    keymap.of([{ key: 'F4', run: () => (togglePanelRef.current(), true) }]),
+    keymap.of([
+      { key: 'F4', run: () => (togglePanelRef.current(), true) },
+      { key: 'Escape', run: (v) => goBack(v) },
+    ]),
+    definitionNavigation({ describe, go }),
     keymap.of([...completionKeymap, ...searchKeymap, ...historyKeymap, ...defaultKeymap]),
     EditorState.readOnly.of(file.readonly),
     EditorView.editable.of(true),
