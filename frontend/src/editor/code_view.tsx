@@ -151,6 +151,8 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   };
 
   const filesRef = useRef<GeneratedFile[]>([]);
+  // A jump by Ctrl+click or Escape keeps the keyboard in the editor, in whichever file it lands.
+  const focusAfterJump = useRef(false);
   filesRef.current = list;
 
   const widgetNamed = (name: string) => {
@@ -176,10 +178,11 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     return { title: def!.def, lines: [...def!.doc, where] };
   };
 
-  const go = (target: Target, from: number): boolean => {
+  const go = (target: Target): boolean => {
     const c = ctxRef.current;
     const v = view.current;
-    const here = shown.current && v ? { file: shown.current.rel, line: v.state.doc.lineAt(from).number } : null;
+    // The clicked place is the one to come back to.
+    const here = shown.current && v ? { file: shown.current.rel, line: v.state.doc.lineAt(target.from).number } : null;
     if (target.inString) {
       const hit = widgetNamed(target.name);
       if (!hit) return false;
@@ -194,6 +197,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
     if (!def) return false;
     if (here) c.model.nav.push(here);
+    focusAfterJump.current = true;
     c.model.openCode(def.file, def.line);
     return true;
   };
@@ -203,6 +207,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     const known = new Set(filesRef.current.map((f) => f.rel));
     const back = ctxRef.current.model.nav.pop((file) => known.has(file));
     if (!back) return false;
+    focusAfterJump.current = true;
     ctxRef.current.model.openCode(back.file, back.line);
     return true;
   };
@@ -286,6 +291,10 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     if (!v || !line || line > v.state.doc.lines) return;
     const pos = v.state.doc.line(line).from;
     v.dispatch({ selection: { anchor: pos }, effects: EditorView.scrollIntoView(pos, { y: 'center' }) });
+    if (focusAfterJump.current) {
+      focusAfterJump.current = false;
+      v.focus();
+    }
   }, [rel, line, model.jumpSeq]);
 
   useEffect(() => () => view.current?.destroy(), []);
@@ -307,7 +316,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     if (!v || !open) return;
     if (open.readonly) return void toast('err', t('code.readonlyInsert'));
     const line = v.state.doc.lineAt(v.state.selection.main.head).number;
-    const ins = snippetInsertion(v.state.doc.toString(), line, code);
+    const ins = snippetInsertion(v.state.doc.toString(), line, code, v.state.facet(indentUnit).length);
     if (!ins) return;
     v.dispatch({
       changes: { from: ins.from, to: ins.to, insert: ins.insert },

@@ -22,6 +22,13 @@ describe('snippet insertion', () => {
       'def on_click(event=None):\n    x = 1\n    Fun.set_text("Label1", "新文字")@@\n    y = 2\n',
     ],
     [
+      // At column 0 the call would end the function and break the file.
+      'below a def line the call goes into the body',
+      'def on_click(event=None):@@\n    pass\n',
+      'Fun.focus("Entry1")',
+      'def on_click(event=None):\n    Fun.focus("Entry1")@@\n    pass\n',
+    ],
+    [
       'on an empty line inside a body the call takes the body indentation',
       'def on_click(event=None):\n    if x:\n@@\n',
       'pass',

@@ -121,13 +121,15 @@ export interface Insertion {
 
 const BLOCK_START = /^(def|class|import|from|async\s+def)\b|^@/;
 
-function indentUnder(lines: string[], info: LineInfo[], at: number): string {
+function indentUnder(lines: string[], info: LineInfo[], at: number, unit: string): string {
   const own = /^[ \t]*/.exec(lines[at])![0];
+  // Below a line that opens a block (a def, an if), the snippet belongs to that block.
+  if (info[at].code && lines[at].replace(/#.*$/, '').trimEnd().endsWith(':')) return own + unit;
   if (lines[at].trim() !== '' || own !== '') return own;
   for (let j = at - 1; j >= 0; j--) {
     if (!info[j].code) continue;
     const base = /^[ \t]*/.exec(lines[j])![0];
-    return lines[j].replace(/#.*$/, '').trimEnd().endsWith(':') ? base + '    ' : base;
+    return lines[j].replace(/#.*$/, '').trimEnd().endsWith(':') ? base + unit : base;
   }
   return '';
 }
@@ -140,9 +142,9 @@ function reindent(snippet: string[], indent: string): string[] {
 /** Where and how a snippet goes into `text` with the cursor on 1-based `line`. A definition or an
  *  import typed inside a function goes after that whole function (decorators, comments and blank
  *  lines inside it included), at the function's own indentation; anything else goes below the
- *  cursor line (on it when it is blank) with the cursor line's indentation. Null for a blank
- *  snippet. */
-export function snippetInsertion(text: string, line: number, snippet: string): Insertion | null {
+ *  cursor line (on it when it is blank) with the cursor line's indentation, one level deeper
+ *  below a line ending in ":". Null for a blank snippet. */
+export function snippetInsertion(text: string, line: number, snippet: string, indentWidth = 4): Insertion | null {
   const body = snippet.replace(/\s+$/, '');
   if (body.trim() === '') return null;
   const lines = text.split('\n');
@@ -181,7 +183,7 @@ export function snippetInsertion(text: string, line: number, snippet: string): I
     const insert = `${block}\n\n`;
     return { from, to: from, insert, cursor: from + block.length };
   }
-  const indent = indentUnder(lines, info, at);
+  const indent = indentUnder(lines, info, at, ' '.repeat(indentWidth));
   const block = reindent(snippetLines, indent).join('\n');
   if (lines[at].trim() === '') {
     const from = offsetOf(at);

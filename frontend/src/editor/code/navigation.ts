@@ -120,7 +120,7 @@ export interface NavHooks {
   /** What Ctrl+hover shows for a target, null when it leads nowhere. */
   describe(t: Target): { title: string; lines: string[] } | null;
   /** Ctrl+click: true when the target led somewhere. */
-  go(t: Target, from: number): boolean;
+  go(t: Target): boolean;
 }
 
 const linkMark = Decoration.mark({ class: 'cm-nav-link' });
@@ -195,7 +195,7 @@ export function definitionNavigation(hooks: NavHooks): Extension {
       if (!(e.ctrlKey || e.metaKey) || e.button !== 0) return false;
       const pos = view.posAtCoords({ x: e.clientX, y: e.clientY });
       const t = pos === null ? null : targetAt(view.state, pos);
-      if (!t || !hooks.go(t, view.state.selection.main.head)) return false;
+      if (!t || !hooks.go(t)) return false;
       e.preventDefault();
       return true;
     },
