@@ -29,6 +29,18 @@ describe('snippet insertion', () => {
       'def on_click(event=None):\n    Fun.focus("Entry1")@@\n    pass\n',
     ],
     [
+      'below a def line with a docstring the call goes after the docstring',
+      'def on_click(event=None):@@\n    """Doc\n    more"""\n    pass\n',
+      'x = 1',
+      'def on_click(event=None):\n    """Doc\n    more"""\n    x = 1@@\n    pass\n',
+    ],
+    [
+      'a one-line docstring too',
+      "def f():@@\n    '''Doc.'''\n",
+      'x = 1',
+      "def f():\n    '''Doc.'''\n    x = 1@@\n",
+    ],
+    [
       'on an empty line inside a body the call takes the body indentation',
       'def on_click(event=None):\n    if x:\n@@\n',
       'pass',

@@ -183,6 +183,25 @@ export function snippetInsertion(text: string, line: number, snippet: string, in
     const insert = `${block}\n\n`;
     return { from, to: from, insert, cursor: from + block.length };
   }
+  // On a def line the body starts after its docstring: a call put above it would turn the
+  // docstring into a stray string.
+  if (info[at].code && DEF.test(lines[at])) {
+    const next = info.findIndex((l, j) => j > at && l.code);
+    const opener = next > 0 ? lines[next].trim().slice(0, 3) : '';
+    if (opener === '"""' || opener === "'''") {
+      let close = next;
+      if (lines[next].trim().slice(3).indexOf(opener) < 0) {
+        while (close + 1 < lines.length && !lines[close + 1].includes(opener)) close++;
+        close++;
+      }
+      if (close < lines.length) {
+        const own = /^[ \t]*/.exec(lines[next])![0];
+        const block = reindent(snippetLines, own).join('\n');
+        const from = offsetOf(close) + lines[close].length;
+        return { from, to: from, insert: `\n${block}`, cursor: from + block.length + 1 };
+      }
+    }
+  }
   const indent = indentUnder(lines, info, at, ' '.repeat(indentWidth));
   const block = reindent(snippetLines, indent).join('\n');
   if (lines[at].trim() === '') {
