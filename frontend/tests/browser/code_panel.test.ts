@@ -76,14 +76,15 @@ describe('side panel and navigation', () => {
     await page.waitForSelector('[data-code-panel="ui"]');
     await page.click('[data-thumb-widget="Entry1"]');
     await page.waitForSelector('[data-nav-widget="Entry1"].active');
-    // The cursor goes on the handler's def line; the call lands under it, indented as its body.
+    // The cursor goes on the handler's def line; the call lands in its body, after the docstring.
     const def = await pointOf('def Button1_click', 'Button1_click');
     await page.mouse.click(def.x, def.y);
     await page.keyboard.press('End');
     await page.click('[data-nav-call=\'value = Fun.get_value("Entry1")\']');
     const text = await lines();
     const at = text.findIndex((l) => l.startsWith('def Button1_click'));
-    expect(text[at + 1]).toBe('    value = Fun.get_value("Entry1")');
+    expect(text[at + 1]).toMatch(/^ {4}"""/);
+    expect(text[at + 2]).toBe('    value = Fun.get_value("Entry1")');
   });
 
   it('unbinds an event from the panel and binds it again', async () => {
