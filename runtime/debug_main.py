@@ -1,10 +1,11 @@
 # -*- coding: utf-8 -*-
 # Kelo 调试入口（运行时自动生成）：加载断点并运行 main.py
+import builtins
 import json
 import os
-import runpy
 import sys
 import traceback
+import types
 
 _here = os.path.dirname(os.path.abspath(__file__))
 _project = os.path.dirname(_here)
@@ -33,15 +34,22 @@ def main():
 
     entry = os.path.join(_project, "main.py")
     sys.argv = [entry] + sys.argv[1:]
-    kelo_debug.start(_breakpoints(), entry)
+    kelo_debug.start(_breakpoints())
+    main_module = types.ModuleType("__main__")
+    main_module.__dict__.update(__file__=entry, __cached__=None, __loader__=None,
+                                __package__=None, __spec__=None, __builtins__=builtins)
+    kelo_debug.prepare(main_module.__dict__)
+    saved = sys.modules.get("__main__")
+    sys.modules["__main__"] = main_module
     try:
-        runpy.run_path(entry, run_name="__main__")
+        exec(kelo_debug.compile_file(entry), main_module.__dict__)
     except SystemExit:
         pass
     except BaseException:
         traceback.print_exc()
     finally:
         kelo_debug.stop()
+        sys.modules["__main__"] = saved
 
 
 if __name__ == "__main__":

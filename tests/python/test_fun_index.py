@@ -74,3 +74,30 @@ def test_widget_argument_positions_name_the_widget_parameter(fun, index):
             continue
         params = parameters(resolve(fun, row["name"]), False)
         assert params[row["widgetArg"]] in ("name", "elementName"), row["name"]
+
+
+CALLS = os.path.join(os.path.dirname(__file__), "..", "..", "data", "editor", "common_calls.json")
+
+
+def test_common_calls_of_the_side_panel_fit_the_runtime(fun):
+    # The code view's side panel inserts these lines as they are: a name Fun lacks or arguments
+    # its signature refuses would fail in the learner's program.
+    import ast
+    with open(CALLS, encoding="utf-8") as f:
+        table = json.load(f)
+    seen = 0
+    for widget_type, rows in table.items():
+        for row in rows:
+            assert row["zh"] and row["en"], (widget_type, row)
+            tree = ast.parse(row["code"].replace("{n}", "Widget1"))
+            for node in ast.walk(tree):
+                if not (isinstance(node, ast.Call) and isinstance(node.func, ast.Attribute)
+                        and isinstance(node.func.value, ast.Name) and node.func.value.id == "Fun"):
+                    continue
+                target = resolve(fun, node.func.attr)
+                args = [ast.literal_eval(a) for a in node.args]
+                kwargs = {k.arg: ast.literal_eval(k.value) for k in node.keywords}
+                fn = getattr(target, "__wrapped__", target)
+                inspect.signature(fn).bind(*args, **kwargs)
+                seen += 1
+    assert seen > 30

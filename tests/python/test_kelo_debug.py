@@ -207,3 +207,105 @@ def test_variables_keep_order_skip_dunders_and_stop_at_sixty(tmp_path):
     assert list(shown) == [f"v{i}" for i in range(59)]  # the dunder counts towards the 60
     Frame.f_locals = {"b": Broken()}
     assert kelo_debug.variables(Frame) == {"b": "<无法显示>"}
+
+
+def stops_until_end(s, command="c"):
+    """(file, line, vars) of every stop, answering each with `command`."""
+    seen = []
+    while True:
+        stop = s.next_stop()
+        if stop is None:
+            return seen
+        seen.append((stop["file"], stop["line"], stop["vars"]))
+        s.send(command)
+
+
+def test_continuing_runs_untraced_and_still_stops_at_the_next_breakpoint(tmp_path):
+    # Nothing is traced until a breakpoint is reached, nor after "c": the program runs at its
+    # plain speed in between, and the next pass over the breakpoint stops again.
+    main = (
+        "import sys\n"
+        "import helper\n"
+        "print('before', sys.gettrace())\n"
+        "helper.f(1)\n"
+        "print('after', sys.gettrace())\n"
+        "helper.f(2)\n"
+    )
+    helper = "def f(x):\n    y = x * 10\n    return y\n"
+    root = make_project(tmp_path, {"main.py": main, "helper.py": helper}, {"helper.py": [2]})
+    s = Session(root)
+    seen = stops_until_end(s)
+    assert [(f, line, v["x"]) for f, line, v in seen] == [("helper.py", 2, "1"), ("helper.py", 2, "2")]
+    assert s.finish()[0] == 0
+    assert s.output[:2] == ["before None", "after None"]
+
+
+def test_loop_headers_stop_on_every_pass(tmp_path):
+    main = (
+        "total = 0\n"
+        "for i in range(3):\n"
+        "    total += i\n"
+        "n = 0\n"
+        "while n < 2:\n"
+        "    n += 1\n"
+        "print(total, n)\n"
+    )
+    root = make_project(tmp_path, {"main.py": main}, {"main.py": [2, 5]})
+    s = Session(root)
+    seen = stops_until_end(s)
+    assert [(line, v.get("i"), v.get("n")) for _, line, v in seen] == [
+        (2, "0", None), (2, "1", None), (2, "2", None),
+        (5, "2", "0"), (5, "2", "1"), (5, "2", "2"),
+    ]
+    assert s.finish()[0] == 0
+    assert s.output == ["3 2"]
+
+
+def test_stepping_onto_a_breakpoint_then_continuing_does_not_stop_there_twice(tmp_path):
+    main = (
+        "def f(i):\n"
+        "    a = i\n"
+        "    b = a + 1\n"
+        "    return b\n"
+        "for i in range(2):\n"
+        "    f(i)\n"
+    )
+    root = make_project(tmp_path, {"main.py": main}, {"main.py": [2, 3]})
+    s = Session(root)
+    assert (s.next_stop()["line"]) == 2
+    s.send("n")
+    assert s.next_stop()["line"] == 3  # reached by stepping; its stop call must stay quiet
+    s.send("c")
+    stop = s.next_stop()
+    assert (stop["line"], stop["vars"]["i"]) == (2, "1")
+    s.send("c")
+    stop = s.next_stop()
+    assert (stop["line"], stop["vars"]["a"]) == (3, "1")
+    s.send("c")
+    assert s.next_stop() is None
+    assert s.finish()[0] == 0
+
+
+def test_breakpoint_files_keep_their_lines_and_leave_no_compiled_stop_calls(tmp_path):
+    helper = (
+        "def f(x):\n"
+        "    '''Doc.'''\n"
+        "    y = x + 1\n"
+        "    if y > 1:\n"
+        "        raise ValueError('big')\n"
+        "    return y\n"
+    )
+    main = "import helper\nprint(helper.f(0), helper.f.__doc__)\nhelper.f(5)\n"
+    root = make_project(tmp_path, {"main.py": main, "helper.py": helper}, {"helper.py": [2, 3, 5]})
+    s = Session(root)
+    seen = stops_until_end(s)
+    assert [line for _, line, _ in seen] == [3, 3, 5]  # not on the docstring
+    code, err = s.finish()
+    assert code == 0
+    assert "1 Doc." in s.output
+    # The traceback names the user's own line.
+    assert 'helper.py", line 5, in f' in err
+    # A plain run afterwards knows nothing of the debugger.
+    plain = subprocess.run([PYTHON, "main.py"], cwd=root, capture_output=True, text=True)
+    assert "__kelo_bp__" not in plain.stderr
+    assert 'helper.py", line 5, in f' in plain.stderr

@@ -2,7 +2,7 @@
 // and read-only, the user's code, other text), and the chosen file in the code editor component.
 // Edits of user files are kept in the model and written before the next save; generated files
 // are read-only. The gutter toggles breakpoints through the store; the debugger's line is marked.
-import { autocompletion, closeBrackets, completionKeymap } from '@codemirror/autocomplete';
+import { autocompletion, closeBrackets, completionKeymap, completionStatus } from '@codemirror/autocomplete';
 import { defaultKeymap, history, historyKeymap, indentLess, indentMore } from '@codemirror/commands';
 import { python } from '@codemirror/lang-python';
 import { bracketMatching, defaultHighlightStyle, indentOnInput, indentUnit, syntaxHighlighting } from '@codemirror/language';
@@ -25,6 +25,13 @@ import {
   type CompletionData,
 } from './code/cm_extensions';
 import { detectIndent } from './code/punctuation';
+import { snippetInsertion } from './code/blocks';
+import { SidePanel } from './code/side_panel';
+import { definitionNavigation, findDefinition, type Target } from './code/navigation';
+import { label, typeDef } from '../designer/catalog';
+
+const PANEL_KEY = 'kelo.codePanel.open';
+const PANEL_DELAY_MS = 250;
 
 function badge(f: GeneratedFile): string {
   if (f.readonly) return t('code.badgeGenerated');
@@ -95,6 +102,16 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   const ctxRef = useRef(ctx);
   ctxRef.current = ctx;
   const revision = model.state.revision;
+  const [panelOpen, setPanelOpen] = useState(() => localStorage.getItem(PANEL_KEY) !== '0');
+  const [panelText, setPanelText] = useState('');
+  const panelTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const togglePanel = () =>
+    setPanelOpen((on) => {
+      localStorage.setItem(PANEL_KEY, on ? '0' : '1');
+      return !on;
+    });
+  const togglePanelRef = useRef(togglePanel);
+  togglePanelRef.current = togglePanel;
 
   // Stale requests are dropped: only the latest generation is shown.
   useEffect(() => {
@@ -133,6 +150,68 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     };
   };
 
+  const filesRef = useRef<GeneratedFile[]>([]);
+  // A jump by Ctrl+click or Escape keeps the keyboard in the editor, in whichever file it lands.
+  const focusAfterJump = useRef(false);
+  filesRef.current = list;
+
+  const widgetNamed = (name: string) => {
+    for (const f of ctxRef.current.model.forms()) {
+      const w = f.widgets.find((x) => x.name === name);
+      if (w) return { form: f, widget: w };
+    }
+    return null;
+  };
+
+  // Ctrl+hover and Ctrl+click: a widget name in a string leads to the designer, a function to
+  // its definition (the runtime module for Fun. names).
+  const describe = (target: Target): { title: string; lines: string[] } | null => {
+    if (target.inString) {
+      const hit = widgetNamed(target.name);
+      return hit ? { title: target.name, lines: [label(typeDef(hit.widget.type)?.label) || hit.widget.type, t('code.nav.widget')] } : null;
+    }
+    const runtime = target.viaRuntime ? runtimeFunctions().find((f) => f.name === target.name) : undefined;
+    const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
+    if (!runtime && !def) return null;
+    const where = def ? t('code.nav.goto', def.file, String(def.line)) : t('code.nav.none');
+    if (runtime) return { title: `Fun.${runtime.name}(${runtime.params})`, lines: [runtime.info, where] };
+    return { title: def!.def, lines: [...def!.doc, where] };
+  };
+
+  const go = (target: Target): boolean => {
+    const c = ctxRef.current;
+    const v = view.current;
+    // The clicked place is the one to come back to.
+    const here = shown.current && v ? { file: shown.current.rel, line: v.state.doc.lineAt(target.from).number } : null;
+    if (target.inString) {
+      const hit = widgetNamed(target.name);
+      if (!hit) return false;
+      if (here) c.model.nav.push(here);
+      void (async () => {
+        if (c.model.state.activeFormId !== hit.form.id) await c.model.op('setActiveForm', { id: hit.form.id });
+        await c.model.op('select', { id: hit.widget.id });
+        c.model.setView('design');
+      })().catch((err) => toast('err', (err as Error).message));
+      return true;
+    }
+    const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
+    if (!def) return false;
+    if (here) c.model.nav.push(here);
+    focusAfterJump.current = true;
+    c.model.openCode(def.file, def.line);
+    return true;
+  };
+
+  const goBack = (v: EditorView): boolean => {
+    if (completionStatus(v.state) !== null || v.state.selection.ranges.length > 1) return false;
+    const known = new Set(filesRef.current.map((f) => f.rel));
+    const back = ctxRef.current.model.nav.pop((file) => known.has(file));
+    if (!back) return false;
+    focusAfterJump.current = true;
+    ctxRef.current.model.openCode(back.file, back.line);
+    return true;
+  };
+
   const toggle = (line: number) => {
     const c = ctxRef.current;
     const file = list.find((f) => f.rel === shown.current?.rel);
@@ -161,11 +240,20 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     autocompletion({ override: [completionSource(completionData)], maxRenderedOptions: 300 }),
     punctuationInput(),
     tabKeys,
+    keymap.of([
+      { key: 'F4', run: () => (togglePanelRef.current(), true) },
+      { key: 'Escape', run: (v) => goBack(v) },
+    ]),
+    definitionNavigation({ describe, go }),
     keymap.of([...completionKeymap, ...searchKeymap, ...historyKeymap, ...defaultKeymap]),
     EditorState.readOnly.of(file.readonly),
     EditorView.editable.of(true),
     EditorView.updateListener.of((u) => {
-      if (!u.docChanged || file.readonly) return;
+      if (!u.docChanged) return;
+      // The side panel's function list and node tree follow the text a moment after typing.
+      if (panelTimer.current) clearTimeout(panelTimer.current);
+      panelTimer.current = setTimeout(() => setPanelText(u.state.doc.toString()), PANEL_DELAY_MS);
+      if (file.readonly) return;
       ctxRef.current.model.editCode(file.rel, u.state.doc.toString());
     }),
   ];
@@ -181,6 +269,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     if (!view.current) view.current = new EditorView({ state, parent: host.current });
     else view.current.setState(state);
     shown.current = { rel: open.rel, seq };
+    setPanelText(text);
   }, [open?.rel, model.codeSeq, files === null]);
 
   // A regenerated read-only file is shown as it now is.
@@ -202,9 +291,49 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     if (!v || !line || line > v.state.doc.lines) return;
     const pos = v.state.doc.line(line).from;
     v.dispatch({ selection: { anchor: pos }, effects: EditorView.scrollIntoView(pos, { y: 'center' }) });
+    if (focusAfterJump.current) {
+      focusAfterJump.current = false;
+      v.focus();
+    }
   }, [rel, line, model.jumpSeq]);
 
   useEffect(() => () => view.current?.destroy(), []);
+
+  // F4 opens and closes the side panel while the code view is shown, wherever the focus is.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'F4' || e.defaultPrevented || e.ctrlKey || e.altKey || e.metaKey) return;
+      e.preventDefault();
+      togglePanelRef.current();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  /** A snippet or call from the side panel, placed by the block rules; refused in generated files. */
+  const insertSnippet = (code: string) => {
+    const v = view.current;
+    if (!v || !open) return;
+    if (open.readonly) return void toast('err', t('code.readonlyInsert'));
+    const line = v.state.doc.lineAt(v.state.selection.main.head).number;
+    const ins = snippetInsertion(v.state.doc.toString(), line, code, v.state.facet(indentUnit).length);
+    if (!ins) return;
+    v.dispatch({
+      changes: { from: ins.from, to: ins.to, insert: ins.insert },
+      selection: { anchor: ins.cursor },
+      effects: EditorView.scrollIntoView(ins.cursor, { y: 'center' }),
+      userEvent: 'input',
+    });
+    v.focus();
+  };
+
+  const jumpTo = (n: number) => {
+    const v = view.current;
+    if (!v || n < 1 || n > v.state.doc.lines) return;
+    const pos = v.state.doc.line(n).from;
+    v.dispatch({ selection: { anchor: pos }, effects: EditorView.scrollIntoView(pos, { y: 'center' }) });
+    v.focus();
+  };
 
   return (
     <section class="code-view" aria-label={t('editor.code')}>
@@ -224,11 +353,17 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
           <div class="code-head">
             <span class="code-name">{open.rel}</span>
             <span class={open.readonly ? 'badge' : 'badge ok'} data-code-badge>{badge(open)}</span>
+            <span class="spacer" />
+            <button type="button" class={panelOpen ? 'code-tool active' : 'code-tool'} data-code-panel-toggle aria-pressed={panelOpen}
+              onClick={togglePanel}>
+              {t('code.panel.toggle')}
+            </button>
           </div>
         )}
         <div class="code-text" ref={host} data-code-editor={open ? '' : undefined} data-file={rel || undefined}
           data-readonly={open?.readonly ? 'true' : undefined} />
       </div>
+      {panelOpen && open && <SidePanel ctx={ctx} rel={rel} text={panelText} onInsert={insertSnippet} onJump={jumpTo} />}
     </section>
   );
 }

@@ -2,6 +2,7 @@
 // to date from operation replies and "store:change" events, plus the window's own view state.
 // Every change of the document is a store operation in the host; nothing here edits the copy.
 import { writeProject } from '../api/files';
+import { NavStack } from './code/navigation';
 import { onStoreChange, storeOp, storeState, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
 
 type Listener = () => void;
@@ -176,6 +177,9 @@ export class EditorModel {
     this.codeSeq++;
     this.notify();
   }
+
+  /** Positions left by going to a definition; Escape in the code view comes back. */
+  readonly nav = new NavStack();
 
   /** Grows with every jump, so that a jump to the same place still moves the view. */
   jumpSeq = 0;
