@@ -29,7 +29,7 @@ def time_to_ready(argv, env):
 
 
 def tree_memory_kib(root_pid):
-    """PSS and RSS of a process and all its descendants, and their names."""
+    """PSS and RSS of a process and all its descendants, and each one's name with its PSS in MiB."""
     children = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -45,17 +45,18 @@ def tree_memory_kib(root_pid):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 rollup = dict(line.split(":", 1) for line in f if ":" in line and not line.startswith("0"))
-            pss += int(rollup.get("Pss", "0 kB").split()[0])
+            own = int(rollup.get("Pss", "0 kB").split()[0])
+            pss += own
             rss += int(rollup.get("Rss", "0 kB").split()[0])
             with open(f"/proc/{pid}/comm") as f:
-                names.append(f.read().strip())
+                names.append(f"{f.read().strip()} {own / 1024:.0f}")
         except OSError:
             pass
         todo.extend(children.get(pid, []))
     return pss, rss, names
 
 
-def wait_for_title(fragment, timeout=30.0):
+def wait_for_title(fragment, timeout=90.0):
     """Waits until a window whose title holds `fragment` exists (the editor sets it once drawn)."""
     end = time.perf_counter() + timeout
     while time.perf_counter() < end:
