@@ -56,7 +56,11 @@ gbench codegen_bench
 gbench store_history_bench
 gbench runner_bench
 gbench kel_bench
-section form_startup xrun "$py" bench/form_startup.py "$build" "$runs"
+if [[ -x "$build/bench/codegen_bench" ]]; then
+  section form_startup xrun "$py" bench/form_startup.py "$build" "$runs"
+else
+  skip form_startup "it writes its form with $build/bench/codegen_bench, which is not built"
+fi
 section cli_latency "$py" bench/cli_latency.py "$build/kelo" "$runs"
 section mcp_latency "$py" bench/mcp_latency.py "$build/kelo" "$runs"
 section debug_overhead "$py" bench/debug_overhead.py
