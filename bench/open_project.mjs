@@ -36,17 +36,21 @@ const child = spawn(join(build, 'kelo-studio'), ['--serve'], { env: { ...process
 const url = await new Promise((ok) => createInterface({ input: child.stdout }).once('line', ok));
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking'] });
 const times = [];
+let widgets = 0;
 try {
   for (let i = 0; i < runs; i++) {
     const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
     await page.goto(url);
     await page.waitForSelector(`[data-recent="${project}"]`);
-    const start = await page.evaluate(() => performance.now());
+    // The clock starts at the page's double-click event: the automation's own way to the click
+    // (scrolling, waiting for the tile to be still) is not the editor's opening.
+    await page.evaluate(() => document.addEventListener('dblclick', (e) => (window.__openedAt = e.timeStamp), { capture: true, once: true }));
     await page.dblclick(`[data-recent="${project}"]`);
     await page.waitForSelector('[data-form-surface] [data-widget-id]');
     // The first frame after the form is in the document.
-    const end = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now()))));
+    const [start, end, forms] = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r([window.__openedAt, performance.now(), document.querySelectorAll('[data-widget-id]').length]))));
     times.push(end - start);
+    widgets = forms;
     await page.close();
   }
 } finally {
@@ -54,4 +58,4 @@ try {
   child.kill();
 }
 times.sort((a, b) => a - b);
-console.log(`open 20 forms x 100 widgets to first form drawn: median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (${runs} runs; goal <= 300 ms)`);
+console.log(`open 20 forms x 100 widgets to first form drawn (${widgets} widgets drawn): median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (${runs} runs; goal <= 300 ms)`);

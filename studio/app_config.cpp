@@ -7,6 +7,14 @@ const AppConfig& Config() {
   return config;
 }
 
+std::string ThemedEntryPage(std::string_view html, bool dark) {
+  std::string page(html);
+  if (!dark) return page;
+  const std::size_t at = page.find("<html");
+  if (at != std::string::npos) page.insert(at + 5, " data-theme=\"dark\"");
+  return page;
+}
+
 std::string_view MimeType(std::string_view path) {
   auto ends = [&](std::string_view suffix) {
     return path.size() >= suffix.size() && path.substr(path.size() - suffix.size()) == suffix;

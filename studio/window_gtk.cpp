@@ -71,6 +71,7 @@ class GtkHostWindow final : public Window, public host::DialogOps {
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean FlushOutbox(gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  void PaintOnce();
   std::atomic<bool> guard_close_{false};
   bool dark_ = false;
 
@@ -98,6 +99,20 @@ bool GtkHostWindow::Build() {
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkHostWindow::OnDelete), this);
 
+  // The window appears at once in the theme's background colour, before the web view exists
+  // (no white flash, nothing to wait for): GTK paints the window in it until the web process
+  // has drawn, the view keeps it under the page, and the page is served with its theme set.
+  const std::string colour(dark_ ? config.dark_background : config.light_background);
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rule = "window { background-color: " + colour + "; }";
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  revealed_ = true;
+  gtk_widget_show(window_);
+  PaintOnce();
+
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "kelo", &GtkHostWindow::OnScheme, this, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "kelo");
@@ -111,16 +126,11 @@ bool GtkHostWindow::Build() {
   webkit_settings_set_enable_developer_extras(settings, g_getenv("KELO_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&GtkHostWindow::OnScriptDialog), this);
-
-  // The window appears at once in the theme's background colour (no white flash); the page
-  // draws into it when it has loaded.
   GdkRGBA background{};
-  gdk_rgba_parse(&background, dark_ ? "#111827" : "#f5f7fb");
+  gdk_rgba_parse(&background, colour.c_str());
   webkit_web_view_set_background_color(view_, &background);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
-  revealed_ = true;
-  gtk_widget_show(window_);
   const std::string entry = "kelo://app/" + std::string(config.entry);
   webkit_web_view_load_uri(view_, entry.c_str());
   // The page reveals the window once it has drawn; a page that never does is shown anyway.
@@ -131,12 +141,33 @@ bool GtkHostWindow::Build() {
   return true;
 }
 
+void GtkHostWindow::PaintOnce() {
+  // Runs the loop until the empty window has been drawn (or 300 ms at most), so that it is on
+  // screen in its colour while the web view and the command table are set up.
+  struct Wait {
+    bool done = false;
+  } wait;
+  const gulong drawn = g_signal_connect_after(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+    static_cast<Wait*>(data)->done = true;
+    return FALSE;
+  }), &wait);
+  const guint timer = g_timeout_add(300, [](gpointer data) -> gboolean {
+    static_cast<Wait*>(data)->done = true;
+    return G_SOURCE_REMOVE;
+  }, &wait);
+  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  g_signal_handler_disconnect(window_, drawn);
+  if (g_main_context_find_source_by_id(nullptr, timer) != nullptr) g_source_remove(timer);
+  gdk_display_flush(gtk_widget_get_display(window_));
+}
+
 int GtkHostWindow::Run() {
   gtk_main();
   return 0;
 }
 
-void GtkHostWindow::OnScheme(WebKitURISchemeRequest* request, gpointer) {
+void GtkHostWindow::OnScheme(WebKitURISchemeRequest* request, gpointer self) {
   std::string path = webkit_uri_scheme_request_get_path(request);
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
   if (path.empty()) path = std::string(Config().entry);
@@ -147,8 +178,17 @@ void GtkHostWindow::OnScheme(WebKitURISchemeRequest* request, gpointer) {
     g_error_free(error);
     return;
   }
-  GInputStream* stream = g_memory_input_stream_new_from_data(asset->data(), static_cast<gssize>(asset->size()), nullptr);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset->size()));
+  GInputStream* stream = nullptr;
+  gint64 size = static_cast<gint64>(asset->size());
+  if (path == Config().entry) {
+    std::string page = ThemedEntryPage(*asset, static_cast<GtkHostWindow*>(self)->dark_);
+    size = static_cast<gint64>(page.size());
+    gchar* copy = static_cast<gchar*>(g_memdup2(page.data(), page.size()));
+    stream = g_memory_input_stream_new_from_data(copy, size, g_free);
+  } else {
+    stream = g_memory_input_stream_new_from_data(asset->data(), size, nullptr);
+  }
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_content_type(response, std::string(MimeType(path)).c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
@@ -253,6 +293,7 @@ void GtkHostWindow::CenterImpl() {
 
 gboolean GtkHostWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkHostWindow*>(self);
+  if (w->view_ == nullptr) return TRUE;  // still starting: the window is not closed halfway
   if (!w->guard_close_) return FALSE;
   w->Post(EventMessage("window:close-request", Json::object()).dump(-1, ' ', false, Json::error_handler_t::replace));
   return TRUE;

@@ -56,8 +56,13 @@ Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
   if (!store) return Error(store.error());
   open->store = std::move(*store);
   Json state = Json{{"dir", open->store->dir()}, {"revision", open->store->revision()}};
-  // The editor reads the state with `store_state` next; `brief` spares sending the document twice.
-  if (!(args.contains("brief") && args["brief"] == true)) state["project"] = open->store->project().json();
+  // `brief`: the editor's answer. It carries the store's state with the active form only, so
+  // that the editor draws that form at once and fetches the other forms after its first paint.
+  if (args.contains("brief") && args["brief"] == true) {
+    state["state"] = project::StoreState(*open->store, false, {open->store->active_form_id()});
+  } else {
+    state["project"] = open->store->project().json();
+  }
   state["warnings"] = LinkWarnings(open->store->dir(), LangOf(args));
   Install(ctx, std::move(open));
   return state;

@@ -1,6 +1,7 @@
 // The project the host holds open for the editor: probing a folder before opening it, opening
 // and closing the editor's project, and running one project command line against it.
 import { fsBackend, type FsBackend } from './files';
+import type { StoreState } from './store';
 import { invokeCmd } from './transport';
 
 /** What a folder is (kind "kelo", "avg", "legacy", "game", or "" for nothing recognised). */
@@ -28,6 +29,8 @@ export interface OpenedProject {
   revision: number;
   /** Left out when opened with `brief`. */
   project?: Record<string, unknown>;
+  /** With `brief`: the store's state holding the active form only. */
+  state?: StoreState;
   /** Texts to show once: the project's BackUp or Resources folder is a link out of it. */
   warnings: string[];
 }

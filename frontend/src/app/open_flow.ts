@@ -44,27 +44,36 @@ export async function folderKind(dir: string): Promise<{ kind: string; name: str
   return { kind: probe.kind, name: probe.name, legacyForms: probe.legacyForms };
 }
 
-/** Probes and opens `dir`; answers the store state, or throws an Error whose text is for the user. */
-export async function openFolder(app: App, dir: string): Promise<StoreState> {
-  const probe = await folderKind(dir);
+/** Throws the clear word on a folder that holds no Kelo project: what it is, what is possible. */
+async function refuseOther(dir: string): Promise<never> {
+  const probe = await probeProject(dir);
   if (probe.kind === 'game') throw new Error(t('open.game'));
   if (probe.kind === 'legacy') throw new Error(t('open.legacyLater', probe.name, probe.legacyForms.length));
   if (probe.kind === 'avg') throw new Error(t('open.dramaLater'));
-  if (probe.kind !== 'kelo') {
-    const foreign = await foreignKind(dir);
-    throw new Error(foreign ? t('open.foreignLater', foreign) : t('open.notProject'));
-  }
+  const foreign = await foreignKind(dir);
+  throw new Error(foreign ? t('open.foreignLater', foreign) : t('open.notProject'));
+}
+
+/**
+ * Opens `dir` in the host's store; answers the state with the active form (the editor fetches
+ * the others after its first paint), or throws an Error whose text is for the user. Only a
+ * folder without a project file is probed for what else it is.
+ */
+export async function openFolder(app: App, dir: string): Promise<StoreState> {
   const lang = app.settings.language === 'en' ? 'en' : 'zh';
+  let opened;
   try {
-    const opened = await openProjectStore(dir, lang, true);
-    // A BackUp or Resources folder that is a link out of the project is refused by every
-    // command: say so once here.
-    for (const warning of opened.warnings ?? []) toast('err', warning);
+    opened = await openProjectStore(dir, lang, true);
   } catch (err) {
-    throw new Error(openErrorText((err as Error).message));
+    const message = (err as Error).message;
+    if (message === 'NOT_PROJECT') await refuseOther(dir);
+    throw new Error(openErrorText(message));
   }
-  const state = await storeState();
-  await mkdir(`${state.dir}/Resources`).catch(() => undefined);
+  // A BackUp or Resources folder that is a link out of the project is refused by every
+  // command: say so once here.
+  for (const warning of opened.warnings ?? []) toast('err', warning);
+  const state = opened.state ?? (await storeState());
+  void mkdir(`${state.dir}/Resources`).catch(() => undefined);
   if (app.settings.backupOnOpen !== false) {
     const keep = app.settings.backupCount > 0 ? app.settings.backupCount : 10;
     // A failed backup never stops the opening.

@@ -42,6 +42,11 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
     model.lang = lang;
   }, [lang]);
 
+  // The editor opens with the active form drawn; the other forms follow after the first paint.
+  useEffect(() => {
+    void model.loadAllForms();
+  }, [model]);
+
   // A stop of the debugger opens its file at its line; a stop outside the project is a line.
   useEffect(() => {
     run.onStop = (stop) => {

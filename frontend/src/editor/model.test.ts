@@ -21,6 +21,28 @@ describe('editor model', () => {
     expect(next.forms.a).toBe(prev.forms.a);
   });
 
+  it('opens with the active form and completes from a later fetch even when an edit overtook it', async () => {
+    let answer: (s: StoreState) => void = () => undefined;
+    const api: StoreApi = {
+      op: (async () => ({ value: null, state: state(2, [form('a', 7)], false, ['a', 'b', 'c']) })) as unknown as StoreApi['op'],
+      state: () => new Promise<StoreState>((r) => (answer = r)),
+      onChange: () => () => undefined,
+    };
+    const model = new EditorModel(state(1, [form('a')], false, ['a', 'b', 'c']), 'zh', api);
+    expect(model.forms().map((f) => f.id)).toEqual(['a']);
+    const loading = model.loadAllForms();
+    await model.op('widgetMove');
+    expect(model.state.complete).toBe(false);
+    // The full answer was read at revision 1, before the edit of form a.
+    answer(state(1, [form('a'), form('b', 2), form('c', 3)], true));
+    await loading;
+    expect(model.forms().map((f) => f.id)).toEqual(['a', 'b', 'c']);
+    expect(model.state.forms.a.n).toBe(7);
+    expect(model.state.forms.b.n).toBe(2);
+    expect(model.state.revision).toBe(2);
+    expect(model.state.complete).toBe(true);
+  });
+
   it('fetches only the changed forms of the next revision, everything after a gap, and ignores old ones', async () => {
     let emit: (c: { revision: number; forms: string[] | null }) => void = () => undefined;
     const asked: Array<string[] | undefined> = [];

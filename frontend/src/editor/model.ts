@@ -19,7 +19,11 @@ export interface StoreApi {
 
 const hostStore: StoreApi = { op: storeOp, state: storeState, onChange: onStoreChange };
 
-/** Merges a state reply into the copy: forms it carries replace ours, forms gone are dropped. */
+/**
+ * Merges a state reply into the copy: forms it carries replace ours, forms gone are dropped.
+ * The result is complete when it holds every form of the order (the editor opens with the
+ * active form only and fetches the others after its first paint).
+ */
 export function mergeState(prev: StoreState | null, next: StoreState): StoreState {
   if (next.complete || !prev) return next;
   const forms: Record<string, FormDoc> = {};
@@ -27,7 +31,22 @@ export function mergeState(prev: StoreState | null, next: StoreState): StoreStat
     const f = next.forms[id] ?? prev.forms[id];
     if (f) forms[id] = f;
   }
-  return { ...next, forms, complete: true };
+  return { ...next, forms, complete: next.formOrder.every((id) => id in forms) };
+}
+
+/**
+ * An older reply fills only the forms the copy still lacks: a form touched since that reply
+ * came with the newer one, so the forms missing now are as the older reply has them.
+ */
+export function fillMissingForms(current: StoreState, older: StoreState): StoreState {
+  const missing = current.formOrder.filter((id) => !(id in current.forms) && id in older.forms);
+  if (missing.length === 0) return current;
+  const forms: Record<string, FormDoc> = {};
+  for (const id of current.formOrder) {
+    const f = current.forms[id] ?? older.forms[id];
+    if (f) forms[id] = f;
+  }
+  return { ...current, forms, complete: current.formOrder.every((id) => id in forms) };
 }
 
 export class EditorModel {
@@ -96,9 +115,25 @@ export class EditorModel {
 
   apply(state: StoreState): void {
     if (this.disposed) return;
-    if (state.revision < this.state.revision) return;
-    this.state = mergeState(this.state, state);
+    if (state.revision < this.state.revision) {
+      if (this.state.complete) return;
+      const filled = fillMissingForms(this.state, state);
+      if (filled === this.state) return;
+      this.state = filled;
+    } else {
+      this.state = mergeState(this.state, state);
+    }
     this.notify();
+  }
+
+  /** Fetches the forms the copy lacks (it opens with the active form only). */
+  async loadAllForms(): Promise<void> {
+    if (this.disposed || this.state.complete) return;
+    try {
+      this.apply(await this.api.state());
+    } catch (err) {
+      console.warn('store_state failed', err);
+    }
   }
 
   /** Runs one store operation and redraws from its reply; a failure rejects with the host's text. */

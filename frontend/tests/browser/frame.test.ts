@@ -2,7 +2,8 @@
 // switch views, save, back up and restore, go back and reopen from the recent list (the memo
 // brings the view back), open a folder named on the command line, and English everywhere.
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { dirname, join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
@@ -121,10 +122,25 @@ describe('launcher and editor frame', () => {
       await page.close();
       await studio.stop();
 
-      studio = await startStudio(home, [join(work, 'Demo')]);
+      // The editor opens with the active form and fetches the others after its first paint:
+      // every form's tab must still appear, and another form must draw its widgets.
+      const kelo = join(dirname(process.env.KELO_STUDIO ?? '../build/kelo-studio'), 'kelo');
+      const demo = join(work, 'Demo');
+      execFileSync(kelo, ['batch', '--json', '-', '--dir', demo], {
+        input: JSON.stringify([
+          { cmd: 'form.add', name: 'Second' },
+          { cmd: 'form.add', name: 'Third' },
+          { cmd: 'widget.add', form: 'Third', type: 'Button', x: 20, y: 20, w: 90, h: 30 },
+        ]),
+      });
+      studio = await startStudio(home, [demo]);
       page = await browser.newPage();
       await boot(page, studio);
       await page.waitForSelector('[data-screen="editor"] [data-form-surface="Form1"]');
+      await page.waitForSelector('[data-form-tab="Third"]');
+      expect(await page.$$eval('[data-form-tab]', (tabs) => tabs.map((t) => t.getAttribute('data-form-tab')))).toEqual(['Form1', 'Second', 'Third']);
+      await page.click('[data-form-tab="Third"]');
+      await page.waitForSelector('[data-form-surface="Third"] [data-widget-id]');
 
       // A folder that is not a project gets the launcher with a message.
       await page.close();

@@ -70,6 +70,30 @@ TEST_F(HostProjectTest, CommandLinesEditTheOpenProjectWithoutSaving) {
   EXPECT_EQ((*closed)["error"]["code"], "NO_PROJECT");
 }
 
+// The editor's opening answer must carry the active form (it draws it at once) and must not
+// carry the other forms nor the document: a large project would cross the bridge twice.
+TEST_F(HostProjectTest, BriefOpeningCarriesTheActiveFormOnly) {
+  ASSERT_TRUE(Run("project_open", Json{{"dir", dir_}}));
+  ASSERT_TRUE(Run("project_command", Json{{"line", "/form add --name Second"}}));
+  ASSERT_TRUE(Run("store_op", Json{{"op", "save"}}));
+
+  auto opened = Run("project_open", Json{{"dir", dir_}, {"brief", true}});
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_FALSE(opened->contains("project"));
+  const Json& state = (*opened)["state"];
+  ASSERT_EQ(state["formOrder"].size(), 2u);
+  EXPECT_EQ(state["complete"], false);
+  ASSERT_EQ(state["forms"].size(), 1u);
+  const std::string active = state["activeFormId"];
+  ASSERT_TRUE(state["forms"].contains(active));
+  EXPECT_TRUE(state["forms"][active].contains("widgets"));
+
+  auto rest = Run("store_state", Json::object());
+  ASSERT_TRUE(rest);
+  EXPECT_EQ((*rest)["forms"].size(), 2u);
+  EXPECT_EQ((*rest)["revision"], state["revision"]) << "the forms fetched later belong to the same revision";
+}
+
 TEST_F(HostProjectTest, OpeningSomethingElseFails) {
   auto missing = Run("project_open", Json{{"dir", root_.string()}});
   ASSERT_FALSE(missing);
