@@ -1,5 +1,6 @@
 // The structure tree's rows: each form with its widgets nested by parent, in form order, minus
-// what collapsed nodes hide. A widget whose parent is missing hangs on the form.
+// what collapsed nodes hide. A widget whose parent is missing (or which sits in a parent loop)
+// hangs on the form.
 import type { FormDoc } from '../api/store';
 
 export interface TreeRow {
@@ -20,20 +21,30 @@ export function treeRows(forms: readonly FormDoc[], collapsed: ReadonlySet<strin
     const kids = new Map<string, FormDoc['widgets']>();
     for (const w of f.widgets) {
       const p = w.parentId && ids.has(w.parentId) && w.parentId !== w.id ? w.parentId : '';
-      kids.set(p, [...(kids.get(p) ?? []), w]);
+      const list = kids.get(p);
+      if (list) list.push(w);
+      else kids.set(p, [w]);
     }
     rows.push({ kind: 'form', id: f.id, formId: f.id, name: f.name, type: '', depth: 0, children: f.widgets.length });
-    if (collapsed.has(f.id)) continue;
     const seen = new Set<string>();
-    const walk = (parent: string, depth: number) => {
+    // Collapsed nodes still walk their descendants (unshown) so that those count as placed.
+    const walk = (parent: string, depth: number, shown: boolean) => {
       for (const w of kids.get(parent) ?? []) {
         if (seen.has(w.id)) continue;
         seen.add(w.id);
-        rows.push({ kind: 'widget', id: w.id, formId: f.id, name: w.name, type: w.type, depth, children: kids.get(w.id)?.length ?? 0 });
-        if (!collapsed.has(w.id)) walk(w.id, depth + 1);
+        if (shown) rows.push({ kind: 'widget', id: w.id, formId: f.id, name: w.name, type: w.type, depth, children: kids.get(w.id)?.length ?? 0 });
+        walk(w.id, depth + 1, shown && !collapsed.has(w.id));
       }
     };
-    walk('', 1);
+    const open = !collapsed.has(f.id);
+    walk('', 1, open);
+    // A parent loop hangs off nothing: such widgets still get a row, at the top.
+    for (const w of f.widgets) {
+      if (seen.has(w.id)) continue;
+      seen.add(w.id);
+      if (open) rows.push({ kind: 'widget', id: w.id, formId: f.id, name: w.name, type: w.type, depth: 1, children: kids.get(w.id)?.length ?? 0 });
+      walk(w.id, 2, open && !collapsed.has(w.id));
+    }
   }
   return rows;
 }
