@@ -71,7 +71,7 @@ function List({ items, x, y, title, close, back, name }: {
   };
 
   return (
-    <div class="dz-menu" role="menu" ref={box} data-menu={name} data-submenu={back ? 'true' : undefined} style={{ left: `${x}px`, top: `${y}px` }} onKeyDown={onKey}
+    <div class="dz-menu" role="menu" ref={box} data-context-menu={name} data-submenu={back ? 'true' : undefined} style={{ left: `${x}px`, top: `${y}px` }} onKeyDown={onKey}
       onPointerDown={(e) => e.stopPropagation()} onContextMenu={(e) => e.preventDefault()}>
       {title && <div class="dz-menu-title">{title}</div>}
       {items.map((it, i) =>
@@ -80,7 +80,7 @@ function List({ items, x, y, title, close, back, name }: {
         ) : it.heading ? (
           <div key={i} class="dz-menu-heading">{it.label}</div>
         ) : (
-          <button key={i} type="button" role="menuitem" data-index={i} data-menu-item={it.hook ?? it.label} disabled={it.disabled}
+          <button key={i} type="button" role="menuitem" data-index={i} data-context-item={it.hook ?? it.label} disabled={it.disabled}
             class={`${it.highlight ? 'hl' : ''}${open === i ? ' open' : ''}`} aria-haspopup={it.children ? 'menu' : undefined} aria-expanded={it.children ? open === i : undefined}
             onPointerEnter={() => setOpen(it.children ? i : null)}
             onClick={() => {
