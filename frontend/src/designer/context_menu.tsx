@@ -35,6 +35,12 @@ function List({ items, x, y, title, close, back, name }: {
   const buttons = () => Array.from(box.current?.querySelectorAll<HTMLButtonElement>(':scope > [role="menuitem"]') ?? []);
 
   useLayoutEffect(() => {
+    // A long submenu is lifted so that its foot stays inside the window.
+    const el = box.current;
+    if (el) {
+      const over = el.getBoundingClientRect().bottom - (window.innerHeight - 8);
+      if (over > 0) el.style.top = `${y - over}px`;
+    }
     const first = buttons().find((b) => !b.disabled);
     first?.focus({ preventScroll: true });
   }, []);

@@ -21,7 +21,8 @@ function SizeField({ value, disabled, apply }: { value: number; disabled: boolea
   };
   return (
     <>
-      <input type="number" list="dz-font-sizes" min={FONT_MIN} max={FONT_MAX} data-format="fontSize" disabled={disabled}
+      <input type="text" inputMode="numeric" list="dz-font-sizes" data-format="fontSize" disabled={disabled}
+        title={`${FONT_MIN}–${FONT_MAX}`}
         aria-label={t('format.size')} value={draft ?? String(value)}
         onInput={(e) => setDraft((e.target as HTMLInputElement).value)}
         onBlur={(e) => draft !== null && done((e.target as HTMLInputElement).value)}

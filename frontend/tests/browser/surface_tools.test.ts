@@ -101,14 +101,15 @@ describe('surface tools', () => {
     const menu = page.locator('[data-context-menu="widget"]');
     await menu.waitFor();
     expect(await menu.innerText()).toContain('Button1 · Button');
-    // Arrow keys reach the stacking items; "send to back" puts Button1 before Frame1.
+    // Arrow keys reach the stacking items ("send to back" is greyed out for the first sibling);
+    // "bring to front" puts Button1 after Frame1.
     expect(await page.evaluate(() => (document.activeElement as HTMLElement).dataset.contextItem)).toBe('rename');
     let focused: string | undefined;
-    for (let i = 0; i < 12 && focused !== 'layer.back'; i++) {
+    for (let i = 0; i < 12 && focused !== 'layer.front'; i++) {
       await page.keyboard.press('ArrowDown');
       focused = await page.evaluate(() => (document.activeElement as HTMLElement).dataset.contextItem);
     }
-    expect(focused).toBe('layer.back');
+    expect(focused).toBe('layer.front');
     await page.keyboard.press('Enter');
     await menu.waitFor({ state: 'detached' });
     await save(page);
