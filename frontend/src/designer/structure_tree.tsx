@@ -38,9 +38,17 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
     if (r.formId !== model.state.activeFormId) await model.op('setActiveForm', { id: r.formId });
     await (r.kind === 'form' ? model.op('selectForm') : model.op('select', { id: r.id }));
   };
+  // Forms other than the active one start folded (a big project's tree stays short); the caret
+  // opens them.
+  const folded = (id: string) => view.collapsed.has(id) || (model.state.formOrder.includes(id) && id !== model.state.activeFormId && !view.openForms.has(id));
   const toggle = (id: string) => {
-    if (view.collapsed.has(id)) view.collapsed.delete(id);
-    else view.collapsed.add(id);
+    if (folded(id)) {
+      view.collapsed.delete(id);
+      view.openForms.add(id);
+    } else {
+      view.collapsed.add(id);
+      view.openForms.delete(id);
+    }
     model.notify();
   };
 
@@ -63,7 +71,9 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
     window.addEventListener('pointerup', up);
   };
 
-  const rows = treeRows(model.forms(), view.collapsed);
+  const hidden = new Set(view.collapsed);
+  for (const id of model.state.formOrder) if (folded(id)) hidden.add(id);
+  const rows = treeRows(model.forms(), hidden);
   return (
     <section class="dz-tree" data-region="structure">
       <button type="button" class="dz-tree-head" aria-expanded={!view.treeClosed} onClick={() => {
@@ -80,7 +90,7 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
               const on = r.kind === 'form'
                 ? r.id === model.state.activeFormId && !sel
                 : r.formId === model.state.activeFormId && isSelected(model.state, r.id);
-              const open = !view.collapsed.has(r.id);
+              const open = !hidden.has(r.id);
               const hasKids = r.children > 0;
               return (
                 <div key={r.id} role="treeitem" tabIndex={-1} class={`dz-tree-row${on ? ' on' : ''}`} aria-selected={on ? 'true' : 'false'}

@@ -21,6 +21,8 @@ export interface DesignView {
   openMenu: (kind: 'main' | 'tray' | null) => void;
   /** Structure tree: collapsed form and widget nodes, its height, whether it is folded away. */
   collapsed: Set<string>;
+  /** Forms other than the active one that the user opened in the tree. */
+  openForms: Set<string>;
   treeHeight: number;
   treeClosed: boolean;
   /** The open context menu, if any (screen position and what it was opened on). */
@@ -54,6 +56,7 @@ export function designView(model: EditorModel): DesignView {
       menuEditor: null,
       panelTab: 'props',
       collapsed: new Set(),
+      openForms: new Set(),
       treeHeight: 220,
       treeClosed: false,
       menu: null,
