@@ -59,6 +59,20 @@ export function TypingField({ ctx, widget, canvas }: { ctx: EditorContext; widge
     el.focus({ preventScroll: true });
   });
 
+  // A printable key pressed while a button or the page has the focus (before the redraw that
+  // would have focused the field) still lands in the field: focus moves there before the key's
+  // character is inserted.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const el = ref.current;
+      if (!el || document.activeElement === el || e.key.length !== 1 || e.ctrlKey || e.metaKey || e.altKey) return;
+      if (otherInputFocused(el) || dialogOpen()) return;
+      el.focus({ preventScroll: true });
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, []);
+
   const cancel = () => {
     setEditing(false);
     const el = ref.current;
