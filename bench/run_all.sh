@@ -45,13 +45,7 @@ cd "$root"
 section window_shown xrun "$py" bench/window_shown.py "$build" "$runs"
 section startup xrun "$py" bench/startup.py "$build" "$runs"
 section open_project node bench/open_project.mjs "$build" "$runs"
-for added in drag_frames prop_edit code_keystroke; do
-  if [[ -f "bench/$added.mjs" ]]; then
-    section "$added" node "bench/$added.mjs" "$build" "$runs"
-  else
-    skip "$added" "bench/$added.mjs is not in this tree"
-  fi
-done
+section designer_surface node bench/designer_surface.mjs "$build"
 gbench codegen_bench
 gbench store_history_bench
 gbench runner_bench

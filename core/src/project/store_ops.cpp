@@ -2,6 +2,7 @@
 #include "kelo/project/store_ops.hpp"
 
 #include "kelo/codegen/python_emit.hpp"
+#include "kelo/project/geometry.hpp"
 #include "kelo/project/menu_tree.hpp"
 
 #include <algorithm>
@@ -149,6 +150,32 @@ const std::vector<OpRow>& Table() {
       {"deleteSelected", OpScope::Active, [](ProjectStore& s, const Json&) { s.DeleteSelected(); return Done(); }},
       {"duplicate", OpScope::Active,
        [](ProjectStore& s, const Json& a) { return Result<Json>(WidgetOrNull(s.DuplicateWidget(Text(a, "id")))); }},
+      {"duplicateSubtree", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const std::string how = OptText(a, "how").value_or("menu");
+         if (how != "menu" && how != "alt") return Error("未知复制方式：" + how);
+         const double dx = a.contains("dx") ? Number(a, "dx") : 0;
+         const double dy = a.contains("dy") ? Number(a, "dy") : 0;
+         if (how == "menu") return Result<Json>(WidgetOrNull(s.DuplicateSubtree(Text(a, "id"), dx, dy, how)));
+         // An Alt-drag on the surface: the copy is made in place and then dragged as a whole, so
+         // its children keep their places inside it; copy and move undo as one step.
+         const size_t mark = s.HistoryMark();
+         const std::string before = s.Snapshot();
+         const Json* copy = s.DuplicateSubtree(Text(a, "id"), 0, 0, how);
+         if (!copy) return Result<Json>(Json());
+         const std::string copy_id = copy->value("id", std::string());
+         if (dx != 0 || dy != 0) {
+           const Rect at = ResolveGeometry(s.ActiveForm(), *copy);
+           ProjectStore::WidgetMove move;
+           move.id = copy_id;
+           move.x = std::max(0.0, at.x + dx);
+           move.y = std::max(0.0, at.y + dy);
+           s.MoveWidgets({move});
+           s.HistorySquash(mark, before);
+         }
+         const Json* moved = s.FindWidgetAnywhere(copy_id);
+         return Result<Json>(WidgetOrNull(moved));
+       }},
       {"copy", OpScope::None,
        [](ProjectStore& s, const Json& a) { return Result<Json>(Json(s.CopyWidget(Text(a, "id")))); }},
       {"cut", OpScope::Active,

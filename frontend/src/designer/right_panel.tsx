@@ -3,6 +3,7 @@
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
 import { EventsPanel } from './events_panel';
+import { StructureTree } from './structure_tree';
 import { FormProps } from './form_props';
 import { designView } from './view_state';
 import { WidgetProps } from './widget_props';
@@ -21,6 +22,7 @@ export function RightPanel({ ctx }: { ctx: EditorContext }) {
   const widget = form?.widgets.find((w) => w.id === ctx.model.state.selection);
   return (
     <aside class="right-panel dz-panel" aria-label={t('editor.properties')} data-region="right-panel">
+      <StructureTree ctx={ctx} />
       <div class="dz-panel-tabs" role="tablist">
         {(['props', 'events', 'vars'] as Tab[]).map((k) => (
           <button type="button" role="tab" key={k} data-panel-tab={k} aria-selected={tab === k} class={tab === k ? 'on' : ''} onClick={() => setTab(k)}>

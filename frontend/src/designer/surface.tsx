@@ -16,11 +16,14 @@ import {
 import { isSelected, selectedIds, toggled } from './selection';
 import { openPrimaryHandler } from './handlers';
 import { designView } from './view_state';
+import { TypingField, typingKind } from './typing_field';
+import { ContextMenu } from './context_menu';
+import { canvasMenu, formMenu, widgetMenu } from './surface_menus';
 
 export const DRAG_TYPE = 'application/x-kelo-widget';
 
 type Gesture =
-  | { kind: 'move'; id: string; ids: string[]; sx: number; sy: number; starts: Map<string, Box>; started: boolean; last: Map<string, Box> }
+  | { kind: 'move'; id: string; ids: string[]; sx: number; sy: number; starts: Map<string, Box>; started: boolean; last: Map<string, Box>; ghost?: HTMLElement }
   | { kind: 'resize'; id: string; handle: Handle; sx: number; sy: number; start: Box; started: boolean; last: Box }
   | { kind: 'band'; sx: number; sy: number; fx: number; fy: number; last: Box; far: boolean }
   | { kind: 'pan'; sx: number; sy: number; pan: { x: number; y: number }; moved: boolean }
@@ -140,18 +143,32 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     } else if (target.closest('[data-widget-id]')) {
       const id = target.closest<HTMLElement>('[data-widget-id]')!.dataset.widgetId!;
       if (locked) return void toast('info', t('designer.lockedMsg'));
-      if (e.ctrlKey || e.shiftKey || e.metaKey) {
+      if (e.altKey) {
+        // Alt: a copy of the widget (with its children) is dragged; the widget stays.
+        const p = placed.get(id);
+        const src = elOf(id);
+        if (!p || !src) return;
+        const ghost = src.cloneNode(true) as HTMLElement;
+        ghost.classList.add('dz-ghost-copy');
+        ghost.querySelectorAll('[data-widget-id]').forEach((el) => el.removeAttribute('data-widget-id'));
+        ghost.removeAttribute('data-widget-id');
+        ghost.removeAttribute('aria-selected');
+        ghost.hidden = true;
+        src.after(ghost);
+        gesture.current = { kind: 'move', id, ids: [id], sx: e.clientX, sy: e.clientY, starts: new Map([[id, p.box]]), started: false, last: new Map([[id, p.box]]), ghost };
+      } else if (e.ctrlKey || e.shiftKey || e.metaKey) {
         void model.op('selectMany', { ids: toggled(model.state, id) }).catch(failed);
         return;
+      } else {
+        if (!isSelected(model.state, id)) void model.op('select', { id }).catch(failed);
+        const ids = isSelected(model.state, id) ? selectedIds(model.state) : [id];
+        const starts = new Map<string, Box>();
+        for (const x of ids) {
+          const p = placed.get(x);
+          if (p) starts.set(x, p.box);
+        }
+        gesture.current = { kind: 'move', id, ids: [...starts.keys()], sx: e.clientX, sy: e.clientY, starts, started: false, last: new Map(starts) };
       }
-      if (!isSelected(model.state, id)) void model.op('select', { id }).catch(failed);
-      const ids = isSelected(model.state, id) ? selectedIds(model.state) : [id];
-      const starts = new Map<string, Box>();
-      for (const x of ids) {
-        const p = placed.get(x);
-        if (p) starts.set(x, p.box);
-      }
-      gesture.current = { kind: 'move', id, ids: [...starts.keys()], sx: e.clientX, sy: e.clientY, starts, started: false, last: new Map(starts) };
     } else if (target.closest('[data-titlebar], [data-menubar]')) {
       void model.op('selectForm').catch(failed);
       return;
@@ -224,7 +241,8 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       g.started = true;
       canvas.current?.classList.add('dragging');
       const ids = g.kind === 'move' ? g.ids : [g.id];
-      for (const id of ids) elOf(id)?.classList.add('dragged');
+      if (g.kind === 'move' && g.ghost) g.ghost.hidden = false;
+      else for (const id of ids) elOf(id)?.classList.add('dragged');
     }
     const grid0 = gridOf(ctx);
     if (g.kind === 'resize') {
@@ -241,7 +259,7 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     for (const [id, start] of g.starts) {
       const b = pinned(id, id === g.id ? moved : { ...start, x: Math.max(0, start.x + ox), y: Math.max(0, start.y + oy) });
       g.last.set(id, b);
-      place(elOf(id), b);
+      place(g.ghost ?? elOf(id), b);
     }
     const p = placed.get(g.id);
     const b = g.last.get(g.id)!;
@@ -267,6 +285,7 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     const g = gesture.current;
     gesture.current = null;
     endDrag();
+    if (g && g.kind === 'move' && g.ghost) g.ghost.remove();
     if (g && (g.kind === 'move' || g.kind === 'resize')) restore(g.kind === 'move' ? g.ids : [g.id]);
     if (g && g.kind === 'pan') redraw();
   };
@@ -291,6 +310,16 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       if (!g.far) return void model.op('selectForm').catch(failed);
       const hits = form.widgets.filter((w) => !isNonVisual(w.type) && placed.has(w.id) && touches(g.last, placed.get(w.id)!.abs)).map((w) => w.id);
       void model.op(hits.length ? 'selectMany' : 'selectForm', hits.length ? { ids: hits } : {}).catch(failed);
+      return;
+    }
+    if (g.kind === 'move' && g.ghost) {
+      // An Alt-copy: the store copies and places the copy in one step (in place when not dragged).
+      g.ghost.remove();
+      endDrag();
+      const start = g.starts.get(g.id)!;
+      const b = g.last.get(g.id)!;
+      const offset = g.started ? { dx: b.x - start.x, dy: b.y - start.y } : { dx: 0, dy: 0 };
+      void model.op('duplicateSubtree', { id: g.id, how: 'alt', ...offset }).catch(failed);
       return;
     }
     if (!g.started) return;
@@ -354,7 +383,33 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     void model.op('addWidget', parentId ? { type, x: at.x, y: at.y, parentId } : { type, x: at.x, y: at.y }).catch(failed);
   };
 
+  // Right-click: the widget menu (selecting the widget), the form menu on the title bar, else
+  // the canvas menu at the clicked point.
+  const onContextMenu = (e: MouseEvent) => {
+    e.preventDefault();
+    const target = e.target as HTMLElement;
+    const id = target.closest<HTMLElement>('[data-widget-id]')?.dataset.widgetId;
+    if (id) {
+      if (locked) return void toast('info', t('designer.lockedMsg'));
+      if (!isSelected(model.state, id)) void model.op('select', { id }).catch(failed);
+      view.menu = { kind: 'widget', x: e.clientX, y: e.clientY, widgetId: id };
+    } else if (target.closest('[data-titlebar], [data-menubar]')) {
+      view.menu = { kind: 'form', x: e.clientX, y: e.clientY };
+    } else {
+      const f = client() ? toForm(e.clientX, e.clientY) : { x: form.width / 2, y: form.height / 2 };
+      view.menu = { kind: 'canvas', x: e.clientX, y: e.clientY, formX: f.x, formY: f.y };
+    }
+    redraw();
+  };
+  const closeMenu = () => {
+    view.menu = null;
+    redraw();
+  };
+  const menu = view.menu;
+  const menuWidget = menu?.kind === 'widget' ? form.widgets.find((w) => w.id === menu.widgetId) : undefined;
+
   const selected = new Set(selectedIds(model.state));
+  const only = selected.size === 1 && !locked ? form.widgets.find((w) => w.id === model.state.selection) : undefined;
   return (
     <div
       class="dz-canvas"
@@ -368,10 +423,19 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       }}
       onDragOver={onDragOver}
       onDrop={onDrop}
+      onContextMenu={onContextMenu}
     >
       <div class="dz-stage" style={{ transform: `translate(${view.pan.x}px, ${view.pan.y}px) scale(${view.zoom})` }}>
         <FormWindow form={form} placed={placed} selected={selected} primary={model.state.selection} locked={locked} grid={{ size: grid.size, show: grid.show }} />
       </div>
+      {only && typingKind(only.type) && !menu && <TypingField key={only.id} ctx={ctx} widget={only} canvas={canvas.current} />}
+      {menu?.kind === 'widget' && menuWidget && (
+        <ContextMenu name="widget" title={`${menuWidget.name} · ${menuWidget.type}`} x={menu.x} y={menu.y} items={widgetMenu(ctx, form, menuWidget)} onClose={closeMenu} />
+      )}
+      {menu?.kind === 'canvas' && (
+        <ContextMenu name="canvas" title={form.name} x={menu.x} y={menu.y} items={canvasMenu(ctx, form, { x: menu.formX ?? 0, y: menu.formY ?? 0 })} onClose={closeMenu} />
+      )}
+      {menu?.kind === 'form' && <ContextMenu name="form" title={`${form.name} · ${t('designer.formWord')}`} x={menu.x} y={menu.y} items={formMenu(ctx, form)} onClose={closeMenu} />}
     </div>
   );
 }

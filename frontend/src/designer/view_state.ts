@@ -19,6 +19,24 @@ export interface DesignView {
   /** The right panel's tab. */
   panelTab: 'props' | 'events' | 'vars';
   openMenu: (kind: 'main' | 'tray' | null) => void;
+  /** Structure tree: collapsed form and widget nodes, its height, whether it is folded away. */
+  collapsed: Set<string>;
+  /** Forms other than the active one that the user opened in the tree. */
+  openForms: Set<string>;
+  treeHeight: number;
+  treeClosed: boolean;
+  /** The open context menu, if any (screen position and what it was opened on). */
+  menu: ContextMenuAt | null;
+}
+
+export interface ContextMenuAt {
+  kind: 'widget' | 'canvas' | 'form';
+  x: number;
+  y: number;
+  /** The widget (widget menu) or the clicked point in form pixels (canvas menu). */
+  widgetId?: string;
+  formX?: number;
+  formY?: number;
 }
 
 const views = new WeakMap<EditorModel, DesignView>();
@@ -37,6 +55,11 @@ export function designView(model: EditorModel): DesignView {
       changed: () => undefined,
       menuEditor: null,
       panelTab: 'props',
+      collapsed: new Set(),
+      openForms: new Set(),
+      treeHeight: 220,
+      treeClosed: false,
+      menu: null,
       openMenu: (kind) => {
         v!.menuEditor = kind;
         model.notify();

@@ -1,7 +1,7 @@
 // The centre of the editor: form tabs and the drawn form in the design view, the code view
 // otherwise.
 import { t } from '../i18n';
-import { toast } from '../ui/toast';
+import { runAction } from './actions/registry';
 import type { EditorContext } from './actions/types';
 import { CodeView } from './code_view';
 import { DesignCentre } from '../designer/design_centre';
@@ -20,7 +20,7 @@ export function Centre({ ctx }: { ctx: EditorContext }) {
           </button>
         ))}
         <button type="button" class="tab add" data-action="form.add" aria-label={t('editor.addForm')} title={t('editor.addForm')}
-          onClick={() => void model.op('addForm', {}).catch((err) => toast('err', (err as Error).message))}>
+          onClick={() => runAction('form.add', ctx)}>
           +
         </button>
       </div>

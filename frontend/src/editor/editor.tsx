@@ -16,6 +16,7 @@ import { Centre } from './centre';
 import { installCloseGuard } from './close_guard';
 import { Dock } from './dock';
 import { EditorModel } from './model';
+import { FormatBar } from '../designer/format_bar';
 import { RightPanel } from '../designer/right_panel';
 import { RunState } from './run_state';
 import { StatusBar } from './status_bar';
@@ -96,6 +97,7 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
   return (
     <div class={`editor${design ? ' design' : ' code'}`} data-screen="editor" data-view={model.view}>
       <TopBar ctx={ctx} />
+      {design && <FormatBar ctx={ctx} />}
       <div class="editor-main">
         {design && <Toolbox ctx={ctx} />}
         <Centre ctx={ctx} />

@@ -67,6 +67,37 @@ describe('editor model', () => {
     expect(model.state.revision).toBe(5);
   });
 
+  // Our own operation's change event comes before its reply: fetching then would read the state
+  // twice (the whole project after a gap); a change the reply did not cover is still fetched.
+  it('leaves the change events of its own operations to their replies', async () => {
+    let emit: (c: { revision: number; forms: string[] | null }) => void = () => undefined;
+    const asked: Array<string[] | undefined> = [];
+    let rev = 1;
+    const api: StoreApi = {
+      op: (async () => {
+        rev++;
+        emit({ revision: rev, forms: ['a'] });
+        emit({ revision: rev + 5, forms: null }); // announced twice, once after a gap
+        await new Promise((r) => setTimeout(r, 0));
+        return { value: null, state: state(rev, [form('a', rev)], false) };
+      }) as unknown as StoreApi['op'],
+      state: async (forms?: string[]) => {
+        asked.push(forms);
+        return state(rev + 5, [form('a')], forms === undefined);
+      },
+      onChange: (h) => {
+        emit = h;
+        return () => undefined;
+      },
+    };
+    const model = new EditorModel(state(1, [form('a')], true), 'zh', api);
+    await Promise.all([model.op('setProp'), model.op('setProp')]);
+    await new Promise((r) => setTimeout(r, 0));
+    // Both replies applied; one fetch for the change no reply covered, none per event.
+    expect(asked).toEqual([undefined]);
+    expect(model.state.revision).toBe(rev + 5);
+  });
+
   it('serialises saves: the second starts after the first finished', async () => {
     const log: string[] = [];
     let release: () => void = () => undefined;

@@ -138,15 +138,39 @@ export class EditorModel {
 
   /** Runs one store operation and redraws from its reply; a failure rejects with the host's text. */
   async op<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-    const reply = await this.api.op<T>(name, args, this.lang);
-    this.apply(reply.state);
-    return reply.value;
+    this.inflight++;
+    try {
+      const reply = await this.api.op<T>(name, args, this.lang);
+      this.apply(reply.state);
+      return reply.value;
+    } finally {
+      this.inflight--;
+      // A change announced while our operations ran that their replies did not cover.
+      const later = this.inflight === 0 ? this.laterChange : null;
+      if (later) {
+        this.laterChange = null;
+        void this.onChange(later.revision, later.forms);
+      }
+    }
   }
+
+  // The change events of our own operations arrive before their replies, which carry the new
+  // state anyway: while one runs, changes are held back and looked at once all have answered
+  // (fetching on each would read the whole project again during fast typing or dragging).
+  private inflight = 0;
+  private laterChange: { revision: number; forms: string[] | null } | null = null;
 
   // Another writer (a project command, the assistant) changed the store: fetch what changed, or
   // everything when a revision was missed.
   private async onChange(revision: number, forms: string[] | null): Promise<void> {
-    if (this.disposed || revision <= this.state.revision || this.fetching) return;
+    if (this.disposed || revision <= this.state.revision) return;
+    if (this.inflight > 0) {
+      const prev = this.laterChange;
+      const merged = !prev ? forms : prev.forms && forms ? [...new Set([...prev.forms, ...forms])] : null;
+      this.laterChange = { revision: Math.max(revision, prev?.revision ?? 0), forms: merged };
+      return;
+    }
+    if (this.fetching) return;
     this.fetching = true;
     try {
       const missed = revision > this.state.revision + 1;

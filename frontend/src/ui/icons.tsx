@@ -20,6 +20,8 @@ const PATHS: Record<string, string> = {
   database: 'M5 6c0-3 14-3 14 0v12c0 3-14 3-14 0zM5 6c0 3 14 3 14 0M5 12c0 3 14 3 14 0',
   image: 'M4 5h16v14H4zM4 16l5-5 4 4 3-3 4 4M15 9h0',
   lock: 'M6 11h12v9H6zM8 11V8a4 4 0 0 1 8 0v3',
+  home: 'M3 11l9-7 9 7M5 10v10h14V10M10 20v-6h4v6',
+  layers: 'M12 3l9 5-9 5-9-5zM3 13l9 5 9-5',
 };
 
 export function Icon({ name, size = 24 }: { name: string; size?: number }) {

@@ -146,5 +146,26 @@ TEST_F(StoreLayoutTest, ApplyPropFitsTextInOneStep) {
   EXPECT_EQ(Widget(*store, "Button1")["w"], 96);
 }
 
+// An Alt-drag copies a container with its children by the drag's offset in one undo step; the
+// source stays where it was, and a copy never lands at a negative position.
+TEST_F(StoreLayoutTest, AltCopyDuplicatesTheSubtreeByTheDragOffset) {
+  auto store = Create("Demo");
+  const std::string frame = Add(*store, "Frame", 40, 40)["id"];
+  Add(*store, "Button", 8, 8, frame.c_str());
+  const size_t steps = store->HistorySize();
+  auto copied = RunStoreOp(*store, "duplicateSubtree", Json{{"id", frame}, {"dx", 24}, {"dy", -56}, {"how", "alt"}});
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_EQ(store->HistorySize(), steps + 1);
+  const Json& copy = Widget(*store, "Frame2");
+  EXPECT_EQ(copy["x"], 64);
+  EXPECT_EQ(copy["y"], 0);
+  EXPECT_EQ(Widget(*store, "Button2")["parentId"], copy["id"]);
+  EXPECT_EQ(Widget(*store, "Button2")["x"], 8);  // children keep their place inside the copy
+  EXPECT_EQ(Widget(*store, "Frame1")["x"], 40);
+  EXPECT_FALSE(RunStoreOp(*store, "duplicateSubtree", Json{{"id", frame}, {"how", "drop"}}));
+  store->Undo();
+  EXPECT_EQ(store->ActiveForm()["widgets"].size(), 2u);
+}
+
 }  // namespace
 }  // namespace kelo::project::testing

@@ -15,6 +15,7 @@ import type { ActionName, EditorAction, EditorContext } from './types';
 import { undo } from './undo';
 import { viewCode } from './view_code';
 import { viewDesign } from './view_design';
+import { contextMenu } from '../../designer/actions/context_menu';
 import { copy } from '../../designer/actions/copy';
 import { cut } from '../../designer/actions/cut';
 import { deleteSelection } from '../../designer/actions/delete';
@@ -29,7 +30,7 @@ export const ACTIONS: readonly EditorAction[] = [
   save, undo, redo, viewDesign, viewCode, back, run, stop, debug, debugContinue, debugOver, debugInto, debugOut, backupNow, backupOpen, publish, help, diagnostics,
   // design surface
   deleteSelection, copy, cut, paste, duplicate, nudgeLeft, nudgeRight, nudgeUp, nudgeDown, selectNext, selectPrev, selectForm,
-  zoomFit, formAdd,
+  zoomFit, formAdd, contextMenu,
 ];
 
 export function findAction(name: ActionName): EditorAction {
@@ -53,6 +54,8 @@ export function runAction(name: ActionName, ctx: EditorContext, e?: KeyboardEven
 function inTextField(target: EventTarget | null): boolean {
   const el = target as HTMLElement | null;
   if (!el || !el.tagName) return false;
+  // The surface's typing field takes the editor's keys until something has been typed into it.
+  if (el.dataset?.typing === 'idle') return false;
   return el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT' || el.isContentEditable;
 }
 

@@ -37,7 +37,8 @@ export type ActionName =
   | 'select.prev'
   | 'select.form'
   | 'zoom.fit'
-  | 'form.add';
+  | 'form.add'
+  | 'context.menu';
 
 export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | null;
 
