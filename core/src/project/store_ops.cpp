@@ -2,6 +2,7 @@
 #include "kelo/project/store_ops.hpp"
 
 #include "kelo/codegen/python_emit.hpp"
+#include "kelo/project/menu_list.hpp"
 #include "kelo/project/menu_tree.hpp"
 
 #include <algorithm>
@@ -316,6 +317,17 @@ const std::vector<OpRow>& Table() {
          auto done = menu::ApplyEdit(items != a.end() ? menu::AssignIds(*items) : Json::array(), edit);
          if (!done) return Error(done.error());
          return Json{{"items", done->tree}, {"path", done->selected}};
+       }},
+      // The MenuList editor's starting items (the JSON `menu`, else the older `items` lines).
+      {"menuListItems", OpScope::None,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const Json* widget = s.FindWidgetAnywhere(Text(a, "id"));
+         if (!widget) return Error("找不到这个控件");
+         const Json& props = widget->contains("props") && (*widget)["props"].is_object() ? (*widget)["props"] : Json::object();
+         auto text = [&](const char* key) {
+           return props.contains(key) && props[key].is_string() ? props[key].get<std::string>() : std::string();
+         };
+         return menu_list::ReadItems(text("menu"), text("items"));
        }},
       // ---- project-wide
       {"setTitle", OpScope::All,
