@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "kelo/codegen/function_block.hpp"
 #include "kelo/codegen/python_emit.hpp"
 
 namespace kelo::codegen {
@@ -120,18 +121,11 @@ struct Definition {
   bool empty = true;
 };
 
-// A definition runs from its def line up to the next line that is neither blank, indented nor
-// a comment; comments and blank lines at its end that start in the first column are left out
-// (they usually introduce what follows).
+// A definition is the function's block (see function_block.hpp).
 Definition DefinitionAt(const std::vector<std::string>& lines, size_t begin) {
   Definition d;
   d.begin = begin;
-  size_t end = begin + 1;
-  while (end < lines.size() &&
-         (IsBlank(lines[end]) || IsIndented(lines[end]) || IsComment(lines[end]))) {
-    ++end;
-  }
-  while (end > begin + 1 && (IsBlank(lines[end - 1]) || !IsIndented(lines[end - 1]))) --end;
+  const size_t end = FunctionBlockEnd(lines, begin);
   d.end = end;
   // A body on the def line itself ("def f(): return 1") is code.
   std::string_view head = Strip(lines[begin]);

@@ -3,6 +3,7 @@
 
 #include "kelo/codegen/python_emit.hpp"
 #include "kelo/project/geometry.hpp"
+#include "kelo/project/menu_list.hpp"
 #include "kelo/project/menu_tree.hpp"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 #include "kelo/project/widget_names.hpp"
 #include "kelo/codegen/module_names.hpp"
+#include "form_icon.hpp"
+#include "handler_ops.hpp"
 
 namespace kelo::project {
 namespace {
@@ -58,6 +61,32 @@ std::vector<std::string> TextList(const Json& args, std::string_view key) {
 }
 
 Json WidgetOrNull(const Json* widget) { return widget ? *widget : Json(); }
+
+// A variable patch from the variables tab. The name becomes a Python name in variables.py (a
+// widget variable's name is cleaned by the store instead) and the type picks its annotation.
+Result<Json> VarPatch(const Json& args, bool project_var) {
+  const Json& patch = Object(args, "patch");
+  Json out = Json::object();
+  for (const auto& [field, value] : patch.items()) {
+    if (field == "name" && project_var) {
+      const std::string name = value.is_string() ? value.get<std::string>() : std::string();
+      if (!codegen::IsPyIdentifier(name) || codegen::IsPyKeyword(name)) {
+        return Error("变量名只能用英文字母、数字和下划线，不能以数字开头，也不能是 Python 关键字：" + name);
+      }
+    } else if (field == "type") {
+      const std::string type = value.is_string() ? value.get<std::string>() : std::string();
+      const bool known = type == "int" || type == "float" || type == "str" || type == "bool" || (project_var && type == "list");
+      if (!known) return Error("未知的变量类型：" + type);
+    } else if (field == "mapToText") {
+      if (project_var || !value.is_boolean()) return Error("参数类型错误：mapToText");
+    } else if (field != "name" && field != "value" && field != "comment") {
+      return Error("变量没有这一项：" + field);
+    }
+    if (field != "mapToText" && field != "name" && !value.is_string()) return Error("参数类型错误：" + field);
+    out[field] = value;
+  }
+  return out;
+}
 
 using Handler = std::function<Result<Json>(ProjectStore&, const Json&)>;
 
@@ -223,6 +252,61 @@ const std::vector<OpRow>& Table() {
          s.UnbindFormEvent(Text(a, "key"));
          return Done();
        }},
+      // ---- variables: the project's, and a widget's own
+      {"addVar", OpScope::None, [](ProjectStore& s, const Json&) { return Result<Json>(s.AddVar()); }},
+      {"updateVar", OpScope::None,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         auto patch = VarPatch(a, true);
+         if (!patch) return Error(patch.error());
+         s.UpdateVar(Text(a, "id"), *patch, OptText(a, "key").value_or(""));
+         return Done();
+       }},
+      {"deleteVar", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         s.DeleteVar(Text(a, "id"));
+         return Done();
+       }},
+      {"addWidgetVar", OpScope::Active,
+       [](ProjectStore& s, const Json& a) { return Result<Json>(WidgetOrNull(s.AddWidgetVar(Text(a, "id")))); }},
+      {"updateWidgetVar", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         auto patch = VarPatch(a, false);
+         if (!patch) return Error(patch.error());
+         s.UpdateWidgetVar(Text(a, "id"), Text(a, "varId"), *patch, OptText(a, "key").value_or(""));
+         return Done();
+       }},
+      {"deleteWidgetVar", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         s.DeleteWidgetVar(Text(a, "id"), Text(a, "varId"));
+         return Done();
+       }},
+      // ---- events and the handler file: {id?} names a widget of the active form, none the form
+      {"handlerUse", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         return Result<Json>(handler_ops::HandlerUse(s, {OptText(a, "id"), Text(a, "key")}));
+       }},
+      {"unbindHandler", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         const auto it = a.find("deleteCode");
+         return handler_ops::Unbind(s, {OptText(a, "id"), Text(a, "key")}, it != a.end() && *it == true);
+       }},
+      {"insertFormCall", OpScope::Active,
+       [](ProjectStore& s, const Json& a) {
+         return handler_ops::InsertFormCall(s, {OptText(a, "id"), Text(a, "key")}, Text(a, "call"), Text(a, "form"),
+                                            OptText(a, "widget").value_or(""));
+       }},
+      {"insertKeyCheck", OpScope::Active,
+       [](ProjectStore& s, const Json& a) { return handler_ops::InsertKeyCheck(s, Text(a, "key"), Text(a, "keysym")); }},
+      {"deletedHandlers", OpScope::None,
+       [](ProjectStore& s, const Json& a) {
+         const auto it = a.find("edits");
+         return Result<Json>(handler_ops::DeletedHandlers(s, it != a.end() ? *it : Json::array()));
+       }},
+      {"unbindHandlers", OpScope::All,
+       [](ProjectStore& s, const Json& a) {
+         const std::vector<std::string> names = TextList(a, "names");
+         return Result<Json>(Json(handler_ops::UnbindNamed(s, Text(a, "formId"), {names.begin(), names.end()})));
+       }},
       // ---- forms
       {"addForm", OpScope::Forms,
        [](ProjectStore& s, const Json& a) { return Result<Json>(s.AddForm(OptText(a, "name").value_or(""))); }},
@@ -237,6 +321,7 @@ const std::vector<OpRow>& Table() {
          if (!done) return Error(done.error());
          return Done();
        }},
+      {"setFormIcon", OpScope::Active, [](ProjectStore& s, const Json& a) { return SetFormIcon(s, Text(a, "path")); }},
       {"setEntryForm", OpScope::All,
        [](ProjectStore& s, const Json& a) {
          s.SetEntryForm(Text(a, "id"));
@@ -259,6 +344,17 @@ const std::vector<OpRow>& Table() {
          auto done = menu::ApplyEdit(items != a.end() ? menu::AssignIds(*items) : Json::array(), edit);
          if (!done) return Error(done.error());
          return Json{{"items", done->tree}, {"path", done->selected}};
+       }},
+      // The MenuList editor's starting items (the JSON `menu`, else the older `items` lines).
+      {"menuListItems", OpScope::None,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const Json* widget = s.FindWidgetAnywhere(Text(a, "id"));
+         if (!widget) return Error("找不到这个控件");
+         const Json& props = widget->contains("props") && (*widget)["props"].is_object() ? (*widget)["props"] : Json::object();
+         auto text = [&](const char* key) {
+           return props.contains(key) && props[key].is_string() ? props[key].get<std::string>() : std::string();
+         };
+         return menu_list::ReadItems(text("menu"), text("items"));
        }},
       // ---- project-wide
       {"setTitle", OpScope::All,

@@ -5,6 +5,7 @@ import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
 import { toast } from '../ui/toast';
 import { Field } from './fields';
+import { IconRow, SkinPicker } from './form_look';
 import { designView } from './view_state';
 
 /** Items of a menu tree that are not separators, at every level. */
@@ -47,6 +48,7 @@ export function FormProps({ ctx, form }: { ctx: EditorContext; form: FormDoc }) 
       <label class="dz-row"><span>{t('props.bg')}</span>
         <Field value={typeof form.bgColor === 'string' ? form.bgColor : ''} attrs={{ 'data-prop': 'f.bg' }} onChange={(v) => update({ bgColor: v }, 'f.bg')} />
       </label>
+      <IconRow ctx={ctx} form={form} />
       <h4>{t('props.behavior')}</h4>
       {([['resizable', false], ['titleBar', true], ['topmost', false], ['escClose', true]] as Array<[string, boolean]>).map(([key, dflt]) => (
         <label key={key} class="dz-row"><span>{t(`props.f.${key}`)}</span>
@@ -65,6 +67,8 @@ export function FormProps({ ctx, form }: { ctx: EditorContext; form: FormDoc }) 
         <span class="muted">{trayCount ? t('props.items', trayCount) : t('props.none')}</span>
         <button type="button" data-action="tray.edit" onClick={() => view.openMenu('tray')}>{trayCount ? t('props.edit') : t('props.addTray')}</button>
       </div>
+      <h4>{t('skin.group')}</h4>
+      <SkinPicker ctx={ctx} />
     </div>
   );
 }

@@ -15,7 +15,15 @@ export function numberValue(text: string, def: Pick<PropDef, 'min' | 'max'>): nu
   return n;
 }
 
-export function PropEditor({ def, value, apply }: { def: PropDef; value: unknown; apply(v: unknown): void }) {
+interface EditorProps {
+  def: PropDef;
+  value: unknown;
+  apply(v: unknown): void;
+  /** Runs a "button" property's action; without one the button says it is not available yet. */
+  action?: { run(): void; text?: string };
+}
+
+export function PropEditor({ def, value, apply, action }: EditorProps) {
   const attrs = { 'data-prop': def.key };
   const text = value === undefined || value === null ? '' : String(value);
   switch (def.kind) {
@@ -56,8 +64,8 @@ export function PropEditor({ def, value, apply }: { def: PropDef; value: unknown
       return <Field value={text} multiline attrs={attrs} onChange={(v) => apply(v)} />;
     case 'button':
       return (
-        <button type="button" data-prop={def.key} onClick={() => toast('info', t('common.notYet'))}>
-          {label(def.label)}
+        <button type="button" data-prop={def.key} onClick={() => (action ? action.run() : toast('info', t('common.notYet')))}>
+          {action?.text ?? label(def.label)}
         </button>
       );
     default:

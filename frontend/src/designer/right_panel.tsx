@@ -5,6 +5,7 @@ import { t } from '../i18n';
 import { EventsPanel } from './events_panel';
 import { StructureTree } from './structure_tree';
 import { FormProps } from './form_props';
+import { VarsPanel } from './vars_panel';
 import { designView } from './view_state';
 import { WidgetProps } from './widget_props';
 
@@ -32,7 +33,7 @@ export function RightPanel({ ctx }: { ctx: EditorContext }) {
       </div>
       {form && tab === 'props' && (widget ? <WidgetProps ctx={ctx} form={form} widget={widget} /> : <FormProps ctx={ctx} form={form} />)}
       {form && tab === 'events' && <EventsPanel ctx={ctx} form={form} widget={widget ?? null} />}
-      {form && tab === 'vars' && <p class="muted" data-message="info">{t('common.notYet')}</p>}
+      {form && tab === 'vars' && <VarsPanel ctx={ctx} widget={widget ?? null} />}
     </aside>
   );
 }

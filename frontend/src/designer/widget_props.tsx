@@ -8,7 +8,9 @@ import { effectiveProps, label, propGroups, propShown, typeDef } from './catalog
 import { Field } from './fields';
 import { shownValue, toggledUnit, typedValue, type Axis } from './geom_fields';
 import { isRelative, layout } from './geometry';
+import { PagesDialog, PaneFormDialog, readPages } from './prop_actions';
 import { PropEditor, rememberColour } from './prop_editors';
+import { useState } from 'preact/hooks';
 
 function GeomRow({ ctx, form, widget, axes }: { ctx: EditorContext; form: FormDoc; widget: WidgetDoc; axes: [Axis, Axis] }) {
   const placed = layout(form).get(widget.id);
@@ -54,6 +56,18 @@ export function WidgetProps({ ctx, form, widget }: { ctx: EditorContext; form: F
     void ctx.model.op('applyProp', { id: widget.id, key, value }).catch((err) => toast('err', (err as Error).message));
   };
   const groups = propGroups();
+  const [dialog, setDialog] = useState<null | 'pages' | 'leftForm' | 'rightForm'>(null);
+  // The action buttons that work; the others say they are not available yet.
+  const propAction = (key: string) => {
+    if (widget.type === 'Notebook' && key === 'pages') {
+      return { run: () => setDialog('pages'), text: t('pages.button', readPages(eff.pages).length) };
+    }
+    if (widget.type === 'PanedWindow' && (key === 'leftForm' || key === 'rightForm')) {
+      const chosen = typeof eff[key] === 'string' ? (eff[key] as string) : '';
+      return { run: () => setDialog(key), text: chosen || t('pane.import') };
+    }
+    return undefined;
+  };
   return (
     <div class="dz-props" data-props-for={widget.name}>
       <header class="dz-props-head">
@@ -79,12 +93,14 @@ export function WidgetProps({ ctx, form, widget }: { ctx: EditorContext; form: F
             {rows.map((p) => (
               <label key={p.key} class="dz-row" title={label(p.hint)}>
                 <span>{label(p.label)}</span>
-                <PropEditor def={p} value={eff[p.key]} apply={(v) => apply(p.key, v)} />
+                <PropEditor def={p} value={eff[p.key]} apply={(v) => apply(p.key, v)} action={propAction(p.key)} />
               </label>
             ))}
           </section>
         );
       })}
+      {dialog === 'pages' && <PagesDialog ctx={ctx} form={form} widget={widget} onClose={() => setDialog(null)} />}
+      {(dialog === 'leftForm' || dialog === 'rightForm') && <PaneFormDialog ctx={ctx} form={form} widget={widget} side={dialog} onClose={() => setDialog(null)} />}
       <h4>{t('props.actions')}</h4>
       <div class="dz-actions">
         <button type="button" onClick={() => void ctx.model.op('duplicate', { id: widget.id })}>{t('props.duplicate')}</button>

@@ -1,3 +1,4 @@
+import { checkDeletedHandlers } from '../../designer/handler_code';
 import { t } from '../../i18n';
 import { toast } from '../../ui/toast';
 import { ctrl, type EditorAction } from './types';
@@ -8,8 +9,10 @@ export const save: EditorAction = {
   label: 'editor.save',
   inFields: true,
   keyTest: (e) => ctrl(e) && !e.shiftKey && (e.key === 's' || e.key === 'S'),
-  async perform({ app, model }) {
+  async perform(ctx) {
+    const { app, model } = ctx;
     try {
+      await checkDeletedHandlers(ctx);
       await model.save();
       app.addRecent(model.dir, model.name);
       toast('ok', t('editor.saved'));

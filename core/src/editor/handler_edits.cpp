@@ -1,0 +1,199 @@
+#include "kelo/editor/handler_edits.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "kelo/codegen/function_block.hpp"
+#include "kelo/codegen/handler_merge.hpp"
+
+namespace kelo::editor {
+namespace {
+
+// Lines split at "\n"; a CRLF file keeps its "\r" on each line, and a text ending in "\n" has an
+// empty last entry, so joining with "\n" gives the text back exactly.
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      return lines;
+    }
+    lines.emplace_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+std::string_view Strip(std::string_view s) {
+  const size_t a = s.find_first_not_of(" \t\r\f\v");
+  if (a == std::string_view::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t\r\f\v") - a + 1);
+}
+
+bool IsBlank(std::string_view line) { return Strip(line).empty(); }
+
+bool IsIdentChar(char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// "def fn(" or "async def fn(" at the start of the line.
+bool IsTopLevelDefOf(std::string_view line, std::string_view fn) {
+  if (line.starts_with("async")) {
+    line.remove_prefix(5);
+    if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return false;
+    line = line.substr(line.find_first_not_of(" \t") == std::string_view::npos ? line.size() : line.find_first_not_of(" \t"));
+  }
+  if (!line.starts_with("def") || line.size() < 4 || (line[3] != ' ' && line[3] != '\t')) return false;
+  line.remove_prefix(3);
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+  if (!line.starts_with(fn)) return false;
+  line.remove_prefix(fn.size());
+  if (!line.empty() && IsIdentChar(line[0])) return false;
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+  return line.starts_with('(');
+}
+
+// The last line of a def's header (where its parentheses close and the colon stands), or
+// nothing when the body follows the colon on that same line.
+std::optional<size_t> HeaderEnd(const std::vector<std::string>& lines, size_t def, size_t end) {
+  int depth = 0;
+  bool opened = false;
+  char quote = 0;
+  for (size_t i = def; i < end; ++i) {
+    const std::string& line = lines[i];
+    for (size_t k = 0; k < line.size(); ++k) {
+      const char c = line[k];
+      if (quote) {
+        if (c == '\\') ++k;
+        else if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '\'' || c == '"') quote = c;
+      else if (c == '#') break;
+      else if (c == '(' || c == '[' || c == '{') ++depth, opened = true;
+      else if (c == ')' || c == ']' || c == '}') --depth;
+      else if (c == ':' && opened && depth == 0) {
+        std::string_view rest = line;
+        rest.remove_prefix(k + 1);
+        if (const size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+        if (!Strip(rest).empty()) return std::nullopt;
+        return i;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string IndentOf(std::string_view line) {
+  return std::string(line.substr(0, std::min(line.size(), line.find_first_not_of(" \t"))));
+}
+
+}  // namespace
+
+std::string RemoveFunction(std::string_view text, std::string_view fn) {
+  std::vector<std::string> lines = Lines(text);
+  bool removed = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!IsTopLevelDefOf(lines[i], fn)) continue;
+    size_t begin = codegen::FunctionBlockBegin(lines, i);
+    const size_t end = codegen::FunctionBlockEnd(lines, i);
+    while (begin > 0 && IsBlank(lines[begin - 1])) --begin;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end));
+    removed = true;
+    i = begin == 0 ? static_cast<size_t>(-1) : begin - 1;
+  }
+  if (!removed) return std::string(text);
+  // A function that opened the file leaves no blank lines at the top.
+  while (lines.size() > 1 && IsBlank(lines.front())) lines.erase(lines.begin());
+  return Join(lines);
+}
+
+std::vector<std::string> DroppedHandlers(std::string_view saved, std::string_view edited,
+                                         const std::set<std::string>& bound) {
+  const std::vector<std::string> before = codegen::TopLevelFunctions(saved);
+  const std::vector<std::string> after = codegen::TopLevelFunctions(edited);
+  std::vector<std::string> dropped;
+  for (const std::string& name : before) {
+    if (!bound.count(name) || std::find(after.begin(), after.end(), name) != after.end()) continue;
+    if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) dropped.push_back(name);
+  }
+  return dropped;
+}
+
+std::string CleanKeysym(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') out += c;
+  }
+  if (out.find_first_not_of('_') == std::string::npos) return {};
+  return out;
+}
+
+Result<HandlerInsert> InsertIntoHandler(std::string_view text, std::string_view fn,
+                                        const std::vector<std::string>& add, std::string_view marker,
+                                        InsertAt where) {
+  std::vector<std::string> lines = Lines(text);
+  const bool crlf = text.find("\r\n") != std::string_view::npos;
+  const std::string eol = crlf ? "\r" : "";
+  std::optional<size_t> def;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (IsTopLevelDefOf(lines[i], fn)) def = i;
+  }
+
+  HandlerInsert out;
+  if (!def) {
+    std::string kept(text);
+    while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r' || kept.back() == ' ' || kept.back() == '\t')) {
+      kept.pop_back();
+    }
+    const std::string nl = crlf ? "\r\n" : "\n";
+    if (!kept.empty()) kept += nl + nl + nl;
+    out.line = static_cast<int>(std::count(kept.begin(), kept.end(), '\n')) + 1;
+    kept += "def " + std::string(fn) + "(event=None):" + nl;
+    for (const std::string& line : add) kept += "    " + line + nl;
+    out.text = std::move(kept);
+    out.changed = true;
+    out.created = true;
+    return out;
+  }
+
+  out.line = static_cast<int>(*def) + 1;
+  const size_t end = codegen::FunctionBlockEnd(lines, *def);
+  const std::optional<size_t> header = HeaderEnd(lines, *def, std::max(end, *def + 1));
+  if (!header) {
+    return Error("函数 " + std::string(fn) + " 的代码写在 def 同一行里，先把它拆成多行再插入");
+  }
+  for (size_t i = *header + 1; i < end; ++i) {
+    if (Strip(lines[i]) == Strip(marker)) {
+      out.text = std::string(text);
+      return out;
+    }
+  }
+  std::string indent = IndentOf(lines[*def]) + "    ";
+  for (size_t i = *header + 1; i < end; ++i) {
+    if (!IsBlank(lines[i])) {
+      indent = IndentOf(lines[i]);
+      break;
+    }
+  }
+  std::vector<std::string> indented;
+  for (const std::string& line : add) indented.push_back(indent + line + eol);
+  const size_t at = where == InsertAt::Top ? *header + 1 : std::max(end, *header + 1);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), indented.begin(), indented.end());
+  out.text = Join(lines);
+  out.changed = true;
+  return out;
+}
+
+}  // namespace kelo::editor
