@@ -18,12 +18,15 @@ afterAll(async () => {
 async function tabTo(page: Page, selector: string, limit = 80, key: 'Tab' | 'Shift+Tab' = 'Tab'): Promise<void> {
   const seen: string[] = [];
   for (let i = 0; i < limit; i++) {
-    if (await page.evaluate((s) => document.activeElement?.matches(s) ?? false, selector)) return;
-    seen.push(await page.evaluate(() => { const a = document.activeElement as HTMLElement | null; return a ? `${a.tagName}.${a.className}[${a.getAttribute('data-action') ?? a.getAttribute('data-toolbox-type') ?? a.getAttribute('data-prop') ?? ''}]` : 'none'; }));
+    const at = await page.evaluate((s) => {
+      const a = document.activeElement as HTMLElement | null;
+      return { hit: a?.matches(s) ?? false, what: a ? `${a.tagName.toLowerCase()}[${a.getAttribute('data-action') ?? a.getAttribute('data-toolbox-type') ?? ''}]` : '-' };
+    }, selector);
+    if (at.hit) return;
+    seen.push(at.what);
     await page.keyboard.press(key);
   }
-  console.log('SEEN', seen.join(' | '));
-  throw new Error(`Tab never reached ${selector}`);
+  throw new Error(`${key} never reached ${selector}; the focus went ${seen.slice(-12).join(' → ')}`);
 }
 
 /** The focused element draws a ring: an outline or a box shadow that differs from its rest look. */
@@ -121,13 +124,17 @@ describe('keyboard and screen readers', () => {
       await page.waitForSelector('[data-form-surface="Form1"]');
 
       // A question answers Enter with its default button: leaving with unsaved changes asks.
-      await tabTo(page, '[data-action="back"]', 200);
+      await tabTo(page, '[data-toolbox-type="Entry"]', 200);
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('[data-widget-name="Entry1"]');
+      await page.waitForSelector('[data-message="dirty"]');
+      await tabTo(page, '[data-action="back"]', 200, 'Shift+Tab');
       await page.keyboard.press('Enter');
       await page.waitForSelector('[data-dialog="notice"]');
       await page.keyboard.press('Escape');
       await page.waitForSelector('[data-dialog="notice"]', { state: 'detached' });
       await page.waitForSelector('[data-screen="editor"]');
-      await tabTo(page, '[data-action="back"]', 200);
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('data-action'))).toBe('back');
       await page.keyboard.press('Enter');
       await page.waitForSelector('[data-dialog="notice"]');
       await page.keyboard.press('Enter');

@@ -52,6 +52,13 @@ async function drop(page: Page, type: string, x: number, y: number): Promise<voi
   await page.waitForFunction((n) => document.querySelectorAll('[data-widget-id]').length > n, before);
 }
 
+/** The running program's window; when it never shows, the console says why. */
+async function programWindow(page: Page, display: string, title: string): Promise<string> {
+  const id = await findWindow(display, title);
+  if (!id) throw new Error(`the program's window "${title}" never showed; console: ${await page.textContent('[data-console]')}`);
+  return id;
+}
+
 async function consoleHas(page: Page, text: string, timeout = 30_000): Promise<void> {
   await page.waitForFunction((want) => (document.querySelector('[data-console]')?.textContent ?? '').includes(want), text, { timeout });
 }
@@ -146,7 +153,7 @@ describe('the learner loop', () => {
       expect(handler).toContain('name = Fun.get_text("Entry1")');
       const form = projectForm(dir);
       const widget = (n: string) => form.widgets.find((w) => w.name === n)!;
-      const win = findWindow(xserver.display, form.title);
+      const win = await programWindow(page, xserver.display, form.title);
       clickIn(xserver.display, win, ...centre(widget('Entry1')));
       typeText(xserver.display, name);
       clickIn(xserver.display, win, ...centre(widget('Button1')));
@@ -168,7 +175,7 @@ describe('the learner loop', () => {
       await page.mouse.click(gutter!.x + gutter!.width / 2, number!.y + number!.height / 2);
       await page.waitForSelector(`[data-breakpoint="${greetLine}"]`);
       await page.click('[data-action="debug"]');
-      const debugWin = findWindow(xserver.display, form.title);
+      const debugWin = await programWindow(page, xserver.display, form.title);
       clickIn(xserver.display, debugWin, ...centre(widget('Entry1')));
       typeText(xserver.display, name);
       clickIn(xserver.display, debugWin, ...centre(widget('Button1')));

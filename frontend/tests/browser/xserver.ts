@@ -37,12 +37,19 @@ function x(display: string, cmd: string, args: string[]): string {
 }
 
 /** The first visible window whose title is exactly `title`, waiting for it to be mapped. */
-export function findWindow(display: string, title: string): string {
+export async function findWindow(display: string, title: string, timeoutMs = 60_000): Promise<string | null> {
   const escaped = title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-  const out = x(display, 'timeout', ['20', 'xdotool', 'search', '--sync', '--onlyvisible', '--name', `^${escaped}$`]);
-  const id = out.split('\n').find((l) => l.trim() !== '');
-  if (!id) throw new Error(`no window titled ${title}`);
-  return id.trim();
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    try {
+      const id = x(display, 'xdotool', ['search', '--onlyvisible', '--name', `^${escaped}$`]).split('\n').find((l) => l.trim() !== '');
+      if (id) return id.trim();
+    } catch {
+      // xdotool exits 1 while no window matches
+    }
+    await new Promise((ok) => setTimeout(ok, 250));
+  }
+  return null;
 }
 
 /** A left click at a point of a window's client area. */
