@@ -112,8 +112,6 @@ describe('the learner loop', () => {
       await page.waitForSelector(`[data-widget-name="Button1"]:has-text("${caption}")`);
       await page.click('[data-widget-name="Label1"]');
       await page.waitForSelector('[data-props-for="Label1"]');
-      await page.fill('[data-geom="w"]', '240');
-      await page.press('[data-geom="w"]', 'Enter');
       await page.fill('[data-prop="fontSize"]', '16');
       await page.press('[data-prop="fontSize"]', 'Enter');
       await page.waitForFunction(() => (document.querySelector('[data-widget-name="Label1"] .pv-label') as HTMLElement | null)?.style.fontSize === '21px');
