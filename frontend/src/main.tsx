@@ -6,9 +6,10 @@ installDiagLog();
 
 import { render } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { defaultSettings, detectPythons, invokeCmd, inHost, loadConfig, revealWindow, setWindowSize, setWindowTitle, type Settings } from './api';
+import { defaultSettings, invokeCmd, inHost, loadConfig, revealWindow, setWindowSize, setWindowTitle, type Settings } from './api';
 import { App } from './app/app';
 import { openFolder } from './app/open_flow';
+import { detectInBackground } from './app/python_choice';
 import { openEditor, windowTitle } from './app/screens';
 import { HelpDialog } from './dialogs/help_dialog';
 import { DiagnosticsDialog } from './dialogs/diagnostics_dialog';
@@ -84,19 +85,6 @@ function Root({ app }: { app: App }) {
       <Toasts />
     </>
   );
-}
-
-async function detectInBackground(app: App): Promise<void> {
-  if (app.settings.pythonPath || !inHost()) return;
-  const s = app.settings;
-  const roots = [s.lastProjectDir, ...s.recentProjects.map((r) => r.path)].filter(Boolean);
-  try {
-    const found = await detectPythons('', roots);
-    const best = found.find((p) => p.hasTkinter) ?? found[0];
-    if (best && !app.settings.pythonPath) app.persist({ ...app.settings, pythonPath: best.path });
-  } catch (err) {
-    console.warn('detect_pythons failed', err);
-  }
 }
 
 async function openStartupProject(app: App): Promise<void> {

@@ -40,8 +40,8 @@ export function FormProps({ ctx, form }: { ctx: EditorContext; form: FormDoc }) 
       </label>
       <label class="dz-row"><span>{t('props.size')}</span>
         <span class="dz-geom-row">
-          <Field value={String(form.width)} attrs={{ 'data-prop': 'f.w' }} live={false} onChange={(v) => update({ width: Math.max(200, Math.round(Number(v) || 0)) }, 'f.w')} />
-          <Field value={String(form.height)} attrs={{ 'data-prop': 'f.h' }} live={false} onChange={(v) => update({ height: Math.max(150, Math.round(Number(v) || 0)) }, 'f.h')} />
+          <Field value={String(form.width)} attrs={{ 'data-prop': 'f.w', 'aria-label': t('props.formWidth') }} live={false} onChange={(v) => update({ width: Math.max(200, Math.round(Number(v) || 0)) }, 'f.w')} />
+          <Field value={String(form.height)} attrs={{ 'data-prop': 'f.h', 'aria-label': t('props.formHeight') }} live={false} onChange={(v) => update({ height: Math.max(150, Math.round(Number(v) || 0)) }, 'f.h')} />
         </span>
       </label>
       <h4>{t('props.appear')}</h4>

@@ -50,7 +50,7 @@ export function PropEditor({ def, value, apply, action }: EditorProps) {
       return (
         <span class="dz-color">
           <input type="color" aria-label={label(def.label)} disabled={transparent} value={HEX.test(text) ? text : '#ffffff'} onChange={(e) => apply((e.target as HTMLInputElement).value)} />
-          <Field value={transparent ? '' : text} attrs={attrs} disabled={transparent} onChange={(v) => apply(v)} />
+          <Field value={transparent ? '' : text} attrs={{ ...attrs, 'aria-label': label(def.label) }} disabled={transparent} onChange={(v) => apply(v)} />
           {def.transparent && (
             <label class="dz-inline" title={t('props.transparent')}>
               <input type="checkbox" checked={transparent} onChange={(e) => apply((e.target as HTMLInputElement).checked ? 'transparent' : lastColour.get(def.key) ?? '#ffffff')} />

@@ -80,7 +80,10 @@ export function Toolbox({ ctx }: { ctx: EditorContext }) {
                   }}
                   onClick={() => addAtFreeSpot(ctx, type)}
                   onKeyDown={(e) => {
-                    if (e.key === 'Enter') addAtFreeSpot(ctx, type);
+                    // Enter and Space, as on any button.
+                    if (e.key !== 'Enter' && e.key !== ' ') return;
+                    e.preventDefault();
+                    addAtFreeSpot(ctx, type);
                   }}
                 >
                   <span class="dz-tool-icon" aria-hidden="true">{def.label.en.slice(0, 1)}</span>

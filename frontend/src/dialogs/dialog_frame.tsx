@@ -3,10 +3,12 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { t } from '../i18n';
+import { useFocusTrap } from '../ui/focus_trap';
 import { noticeOpen } from '../ui/modal';
 
 export function DialogFrame(props: { name: string; title: string; onClose(): void; children: ComponentChildren; wide?: boolean }) {
   const box = useRef<HTMLDivElement>(null);
+  useFocusTrap(box);
   useEffect(() => {
     box.current?.querySelector<HTMLElement>('input, button:not(.icon-btn)')?.focus();
   }, []);

@@ -39,10 +39,24 @@ function badge(f: GeneratedFile): string {
 }
 
 // Tab and Shift+Tab indent by the file's width; Tab at the end of a non-empty line does nothing.
-const tabKeys = keymap.of([
+// Escape, then Tab (or Shift+Tab) within two seconds leaves the editor, so that the keyboard
+// alone can reach the rest of the window.
+let escapedAt = 0;
+const LEAVE_WINDOW_MS = 2000;
+const leaving = () => Date.now() - escapedAt < LEAVE_WINDOW_MS;
+const tabKeys = [
+  EditorView.domEventHandlers({
+    keydown: (e) => {
+      if (e.key === 'Escape') escapedAt = Date.now();
+      else if (e.key !== 'Tab') escapedAt = 0;
+      return false;
+    },
+  }),
+  keymap.of([
   {
     key: 'Tab',
     run: (view) => {
+      if (leaving()) return false;
       if (view.state.readOnly) return true;
       const sel = view.state.selection.main;
       if (!sel.empty) return indentMore(view);
@@ -54,9 +68,10 @@ const tabKeys = keymap.of([
       view.dispatch({ changes: { from: sel.head, insert: ' '.repeat(spaces) }, selection: { anchor: sel.head + spaces }, userEvent: 'input' });
       return true;
     },
-    shift: (view) => view.state.readOnly || indentLess(view),
+    shift: (view) => !leaving() && (view.state.readOnly || indentLess(view)),
   },
-]);
+  ]),
+];
 
 const TEXT_FILE = /\.(py|txt|json|md|csv|ini)$/i;
 
@@ -248,6 +263,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     keymap.of([...completionKeymap, ...searchKeymap, ...historyKeymap, ...defaultKeymap]),
     EditorState.readOnly.of(file.readonly),
     EditorView.editable.of(true),
+    EditorView.contentAttributes.of({ 'aria-label': t('code.editorLabel', file.rel) }),
     EditorView.updateListener.of((u) => {
       if (!u.docChanged) return;
       // The side panel's function list and node tree follow the text a moment after typing.

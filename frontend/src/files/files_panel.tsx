@@ -7,6 +7,7 @@ import { importFilesTo, listDir, openInExplorer, openPath, readText, renamePath,
 import { cleanProject, filesCheckName, filesDelete, filesGuard, newDatabase, newFile, newFolder } from '../api/panel';
 import { decryptResources, encryptResources, type CryptResult } from '../api/resources';
 import { storeState } from '../api/store';
+import { chosenPython, pythonPending } from '../app/python_choice';
 import type { EditorContext } from '../editor/actions/types';
 import type { EditorModel } from '../editor/model';
 import { t } from '../i18n';
@@ -306,7 +307,8 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
         const name = rel.slice(rel.lastIndexOf('/') + 1);
         await open({ name, rel, isDir: false, size: 0 });
       } else {
-        const python = app.settings.pythonPath;
+        if (pythonPending(app)) toast('info', t('run.findingPython'));
+        const python = await chosenPython(app);
         if (!python) {
           toast('err', t('run.noPython'));
           return;

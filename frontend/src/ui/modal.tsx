@@ -3,6 +3,7 @@
 // or true (OK), "extra" (third button), the Escape value, or null (Cancel).
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { t } from '../i18n';
+import { useFocusTrap } from './focus_trap';
 
 export interface AskOptions {
   title: string;
@@ -70,6 +71,7 @@ function Notice({ p }: { p: Pending }) {
   const o = p.options;
   const [value, setValue] = useState(o.input?.value ?? '');
   const box = useRef<HTMLDivElement>(null);
+  useFocusTrap(box);
   useEffect(() => {
     const first = box.current?.querySelector<HTMLElement>('input, button.primary');
     first?.focus();

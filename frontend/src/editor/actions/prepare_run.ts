@@ -1,5 +1,6 @@
 // What Run and Debug do before the program starts: an interpreter must be chosen and the
 // project (code edits first) saved. Answers the interpreter, or null when the start is off.
+import { chosenPython, pythonPending } from '../../app/python_choice';
 import { storeOp, type GeneratedFile } from '../../api/store';
 import { t } from '../../i18n';
 import { toast } from '../../ui/toast';
@@ -7,7 +8,8 @@ import type { EditorContext } from './types';
 
 export async function prepareRun(ctx: EditorContext): Promise<string | null> {
   const { app, model, run } = ctx;
-  const python = app.settings.pythonPath;
+  if (pythonPending(app)) toast('info', t('run.findingPython'));
+  const python = await chosenPython(app);
   if (!python) {
     toast('err', t('run.noPython'));
     return null;
