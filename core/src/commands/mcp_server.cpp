@@ -239,8 +239,10 @@ Json McpServer::CallTool(const Json& params, std::optional<Json>& protocol_error
 }
 
 Json McpServer::ListResources() {
-  project::ProjectStore& store = session_.Current();
   Json resources = Json::array();
+  project::ProjectStore* open = session_.Current();
+  if (!open) return Json{{"resources", std::move(resources)}};  // the editor has no project open
+  project::ProjectStore& store = *open;
   resources.push_back(Json{{"uri", kProjectUri},
                            {"name", std::string(project::kProjectFile)},
                            {"title", "工程文档"},
@@ -276,7 +278,9 @@ Json McpServer::ReadResource(const Json& params, std::optional<Json>& protocol_e
   auto contents = [&](std::string mime, std::string text) {
     return Json{{"contents", Json::array({Json{{"uri", uri}, {"mimeType", std::move(mime)}, {"text", std::move(text)}}})}};
   };
-  project::ProjectStore& store = session_.Current();
+  project::ProjectStore* open = session_.Current();
+  if (!open) return missing();
+  project::ProjectStore& store = *open;
   if (uri == kProjectUri) return contents("application/json", WriteJsJson(store.project().json(), 2));
   if (uri == kHelpFunUri) {
     ParsedArgs fun;
