@@ -178,7 +178,7 @@ describe('the studio serves the MCP tools', () => {
     await page.waitForSelector('[data-widget-name="Button1"]');
     const forms = await storeForms();
     const files = folderState(dir);
-    const failed = await call(client, 'run_commands', { commands: ['widget add --type Checkbutton', 'widget set --widget Nobody --text x'] });
+    const failed = await call(client, 'run_commands', { commands: ['widget add --type Label --text 半截', 'widget set --widget Nobody --text x'] });
     expect(failed.isError).toBe(true);
     expect(failed.structuredContent?.error?.message).toContain('第 2 条命令失败');
     expect(await storeForms()).toEqual(forms);
