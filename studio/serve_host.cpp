@@ -9,7 +9,9 @@
 #include "app_config.hpp"
 #include "bridge.hpp"
 #include "kelo/host/dispatcher.hpp"
+#include "kelo/projects/editor_mcp.hpp"
 #include "kelo/settings/settings_store.hpp"
+#include "mcp_route.hpp"
 
 namespace kelo::studio {
 
@@ -141,6 +143,16 @@ int RunServeMode(int port, const std::string& startup_project) {
       }
     }
     res.set_content(answer.dump(-1, ' ', false, Json::error_handler_t::replace), kJsonType);
+  });
+
+  // Outside AI tools reach the editor's project here; their token comes as the page's header or
+  // as a bearer token, the form most tool configurations offer.
+  projects::EditorMcp mcp;
+  AddMcpRoutes(server, dispatcher, mcp, [&token](const httplib::Request& req) {
+    if (SameSecret(req.get_header_value("X-Kelo-Token"), token)) return true;
+    const std::string auth = req.get_header_value("Authorization");
+    constexpr std::string_view kBearer = "Bearer ";
+    return auth.starts_with(kBearer) && SameSecret(auth.substr(kBearer.size()), token);
   });
 
   server.Get("/api/events", [&](const httplib::Request& req, httplib::Response& res) {

@@ -72,4 +72,18 @@ Reply Dispatcher::InvokeAndWait(std::string name, Json args) {
   return future.get();
 }
 
+void Dispatcher::RunInlineAndWait(const std::function<void(CommandContext&)>& task) {
+  auto promise = std::make_shared<std::promise<void>>();
+  auto future = promise->get_future();
+  inline_.Post([this, &task, promise] {
+    try {
+      task(context_);
+    } catch (...) {
+      // The caller hears of nothing but the end of the task.
+    }
+    promise->set_value();
+  });
+  future.get();
+}
+
 }  // namespace kelo::host

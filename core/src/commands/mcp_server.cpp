@@ -188,8 +188,10 @@ Json McpServer::Initialize(const Json& params) {
   result["protocolVersion"] = revision_;
   result["capabilities"] = std::move(capabilities);
   result["serverInfo"] = std::move(info);
+  const std::string dir = session_.dir();
   result["instructions"] =
-      "这个服务编辑一个 Kelo 工程（tkinter 窗体程序）：" + session_.dir() +
+      "这个服务编辑一个 Kelo 工程（tkinter 窗体程序）：" +
+      (dir.empty() ? std::string("Kelo Studio 编辑器里打开的工程（现在还没有打开）") : dir) +
       "。先用 info 或 widget_list 看现状；改界面用 form_* / widget_* / event_* 等工具或 run_commands（全部成功才保存，"
       "失败什么都不改）；事件代码用 read_code / write_code 一次改一个函数。每次修改都会立刻保存并重新生成代码，"
       "自动生成的文件（main.py、各窗体的 .py）不要直接改。";
@@ -239,8 +241,10 @@ Json McpServer::CallTool(const Json& params, std::optional<Json>& protocol_error
 }
 
 Json McpServer::ListResources() {
-  project::ProjectStore& store = session_.Current();
   Json resources = Json::array();
+  project::ProjectStore* open = session_.Current();
+  if (!open) return Json{{"resources", std::move(resources)}};  // the editor has no project open
+  project::ProjectStore& store = *open;
   resources.push_back(Json{{"uri", kProjectUri},
                            {"name", std::string(project::kProjectFile)},
                            {"title", "工程文档"},
@@ -276,7 +280,9 @@ Json McpServer::ReadResource(const Json& params, std::optional<Json>& protocol_e
   auto contents = [&](std::string mime, std::string text) {
     return Json{{"contents", Json::array({Json{{"uri", uri}, {"mimeType", std::move(mime)}, {"text", std::move(text)}}})}};
   };
-  project::ProjectStore& store = session_.Current();
+  project::ProjectStore* open = session_.Current();
+  if (!open) return missing();
+  project::ProjectStore& store = *open;
   if (uri == kProjectUri) return contents("application/json", WriteJsJson(store.project().json(), 2));
   if (uri == kHelpFunUri) {
     ParsedArgs fun;

@@ -27,19 +27,38 @@ Expected<std::unique_ptr<ProjectStore>> OpenStore(const SessionOptions& options)
 
 // Commands a session does not run: it acts on the one project it opened, takes several lines
 // through run_commands, and starts programs only when allowed and only on their own.
-std::optional<Failure> Refusal(const std::string& name, bool allow_run, bool several) {
+std::optional<Failure> Refusal(const std::string& name, bool allow_run, bool several, bool editor) {
   if (name == "new") return Fail("BLOCKED", "这里不能执行 new", "这里只改已经打开的工程；新建工程请在终端里用 kelo new");
   if (name == "batch") return Fail("BLOCKED", "这里不能执行 batch", "用 run_commands 一次给 1~8 条命令，全部成功才保存");
-  if (name == "run" && !allow_run) return Fail("BLOCKED", "这里不能执行 run", "启动 kelo mcp 时加 --allow-run 才能运行程序");
+  if (name == "run" && !allow_run) {
+    return Fail("BLOCKED", "这里不能执行 run",
+                editor ? "请在 Kelo Studio 里点「运行」" : "启动 kelo mcp 时加 --allow-run 才能运行程序");
+  }
   if (name == "run" && several) return Fail("BLOCKED", "run 不能和别的命令一起执行", "单独调用 run");
   return std::nullopt;
+}
+
+Failure NoProject() {
+  return Fail("NO_PROJECT", "编辑器里还没有打开工程", "先在 Kelo Studio 里打开或新建一个工程，再调用工具");
 }
 
 }  // namespace
 
 ProjectSession::ProjectSession(SessionOptions options, std::unique_ptr<ProjectStore> store)
-    : options_(std::move(options)), dir_(store->dir()), runner_(options_.env), store_(std::move(store)) {
+    : options_(std::move(options)), dir_(store ? store->dir() : std::string()), runner_(options_.env),
+      store_(std::move(store)) {
   stamp_ = ProjectStamp();
+}
+
+std::unique_ptr<ProjectSession> ProjectSession::OverEditor(SessionOptions options) {
+  options.file_stamp = nullptr;
+  return std::unique_ptr<ProjectSession>(new ProjectSession(std::move(options), nullptr));
+}
+
+std::string ProjectSession::dir() const {
+  if (!OverEditor()) return dir_;
+  const ProjectStore* store = options_.editor_store();
+  return store ? store->dir() : std::string();
 }
 
 ProjectSession::~ProjectSession() = default;
@@ -50,7 +69,10 @@ Expected<std::unique_ptr<ProjectSession>> ProjectSession::Open(SessionOptions op
   return std::unique_ptr<ProjectSession>(new ProjectSession(std::move(options), std::move(*store)));
 }
 
-ToolOffer ProjectSession::Offer() const { return {options_.env.programs != nullptr, store_->Runtime()}; }
+ToolOffer ProjectSession::Offer() const {
+  const ProjectStore* store = OverEditor() ? options_.editor_store() : store_.get();
+  return {options_.env.programs != nullptr, store ? store->Runtime() : std::string()};
+}
 
 std::optional<std::string> ProjectSession::ProjectStamp() const {
   if (!options_.file_stamp) return std::nullopt;
@@ -63,30 +85,48 @@ void ProjectSession::Reopen() {
   stamp_ = ProjectStamp();
 }
 
-ProjectStore& ProjectSession::Current() {
+ProjectStore* ProjectSession::Current() {
+  if (OverEditor()) return options_.editor_store();
   if (options_.file_stamp && ProjectStamp() != stamp_) Reopen();
-  return *store_;
+  return store_.get();
 }
 
 ProjectSession::Applied ProjectSession::Apply(std::vector<Step> steps, bool several) {
-  ProjectStore& store = Current();
+  Applied applied;
+  ProjectStore* current = Current();
+  if (!current) {
+    applied.results.push_back(FailureEnvelope(steps.front().name, NoProject()));
+    applied.failed = 0;
+    return applied;
+  }
+  ProjectStore& store = *current;
+  const bool editor = OverEditor();
+  const text::Lang lang = editor ? store.lang() : options_.lang;
+  // In the editor the call is one undo step; a failure takes the document back to its start.
+  if (editor) store.BeginGroup();
+  auto put_back = [&] {
+    if (editor) {
+      store.EndGroup(false);
+    } else {
+      Reopen();
+    }
+  };
   CommandRunner::Binding binding;
   binding.store = &store;
   binding.place = RunPlace::Batch;
   binding.project_files_only = true;
 
-  Applied applied;
   bool save = false;
   bool preview = false;
   std::string target;
   for (size_t i = 0; i < steps.size(); ++i) {
     Step& step = steps[i];
-    if (auto refused = Refusal(step.name, options_.env.programs != nullptr, several)) {
+    if (auto refused = Refusal(step.name, options_.env.programs != nullptr, several, editor)) {
       applied.results.push_back(FailureEnvelope(step.name, *refused));
       applied.failed = i;
       break;
     }
-    if (!step.args.Has("lang")) step.args.Add("lang", options_.lang == text::Lang::En ? "en" : "zh");
+    if (!step.args.Has("lang")) step.args.Add("lang", lang == text::Lang::En ? "en" : "zh");
     if (const ProjectCommand* command = FindCommand(step.name)) {
       const bool writes_code = step.name == "save" || (step.name == "build" && !step.args.Has("out"));
       save = save || command->mutates || writes_code;
@@ -105,7 +145,7 @@ ProjectSession::Applied ProjectSession::Apply(std::vector<Step> steps, bool seve
   // A failed call, or a preview (--no-save), leaves the disk as it was; the open project goes
   // back to what the disk holds, so that the next save cannot carry half of this call.
   if (applied.failed || preview) {
-    if (store.dirty()) Reopen();
+    if (editor || store.dirty()) put_back();
     return applied;
   }
   // Held-back file changes go to the disk only together with a save that can happen: the code
@@ -122,9 +162,10 @@ ProjectSession::Applied ProjectSession::Apply(std::vector<Step> steps, bool seve
   }
   if (applied.save_error) {
     applied.save_error->hint = "检查工程目录是否可写；这次的修改没有留下";
-    Reopen();
+    put_back();
     return applied;
   }
+  if (editor) store.EndGroup(true);
   stamp_ = ProjectStamp();
   return applied;
 }
@@ -180,8 +221,16 @@ Json ProjectSession::RunLines(const std::vector<std::string>& lines) {
   return SuccessEnvelope(kTool, Json{{"results", std::move(results)}});
 }
 
-CodeToolAnswer ProjectSession::ReadCode(const Json& args) { return commands::ReadCode(Current(), args); }
+CodeToolAnswer ProjectSession::ReadCode(const Json& args) {
+  ProjectStore* store = Current();
+  if (!store) return {NoProject().message, FailureEnvelope(kReadCodeTool, NoProject())};
+  return commands::ReadCode(*store, args);
+}
 
-CodeToolAnswer ProjectSession::WriteCode(const Json& args) { return commands::WriteCode(Current(), args); }
+CodeToolAnswer ProjectSession::WriteCode(const Json& args) {
+  ProjectStore* store = Current();
+  if (!store) return {NoProject().message, FailureEnvelope(kWriteCodeTool, NoProject())};
+  return commands::WriteCode(*store, args);
+}
 
 }  // namespace kelo::commands

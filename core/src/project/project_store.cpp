@@ -193,7 +193,7 @@ void ProjectStore::ReportAct(const Json& act) {
 std::string ProjectStore::Snapshot() const { return WriteJsJson(project_.json(), 0); }
 
 void ProjectStore::BeginEdit(std::string_view key) {
-  if (!context_.record_history) return;
+  if (!context_.record_history || group_before_) return;
   const int64_t now = context_.clock->NowMs();
   if (!key.empty() && key == last_key_ && now - last_time_ < kMergeWindowMs) {
     last_time_ = now;
@@ -215,6 +215,36 @@ void ProjectStore::HistorySquash(size_t mark, const std::optional<std::string>& 
   }
   future_.clear();
   last_key_.clear();
+}
+
+void ProjectStore::BeginGroup() {
+  if (group_before_) return;
+  group_before_ = Snapshot();
+  group_was_dirty_ = dirty_;
+}
+
+void ProjectStore::EndGroup(bool keep) {
+  if (!group_before_) return;
+  std::string before = std::move(*group_before_);
+  group_before_.reset();
+  // Every change stamps the document, so an equal text means nothing changed.
+  if (Snapshot() == before) return;
+  if (keep) {
+    if (context_.record_history) {
+      history_.push_back(std::move(before));
+      while (history_.size() > kHistoryLimit) history_.pop_front();
+      future_.clear();
+    }
+    last_key_.clear();
+    return;
+  }
+  auto loaded = Load(before);
+  if (!loaded) return;  // written by Snapshot: always loads
+  ReplaceDocument(std::move(*loaded));
+  // The document is the one it was, stamp included: as clean as it was then.
+  dirty_ = group_was_dirty_;
+  ++edit_seq_;
+  Notify();
 }
 
 void ProjectStore::ReplaceDocument(Project project) {

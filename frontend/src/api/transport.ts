@@ -5,6 +5,8 @@ export type EventHandler = (payload: unknown) => void;
 
 export interface Transport {
   readonly kind: 'window' | 'serve';
+  /** Serve mode: the launch token every request carries. */
+  readonly token?: string;
   /** Sends one call and resolves with its value; rejects with the host's error string. */
   post(cmd: string, args: Record<string, unknown>): Promise<unknown>;
   /** Starts delivering the host events of this name to `deliver`. */
@@ -73,6 +75,7 @@ function serveTransport(token: string, base = ''): Transport {
   const watched = new Set<string>();
   return {
     kind: 'serve',
+    token,
     async post(cmd, args) {
       const res = await fetch(`${base}/api/invoke`, {
         method: 'POST',
@@ -139,6 +142,15 @@ function transport(): Transport | null {
 /** "window" in the desktop window, "serve" in a browser on serve mode, null outside the host. */
 export function transportKind(): 'window' | 'serve' | null {
   return transport()?.kind ?? null;
+}
+
+/** Serve mode: the address of the MCP endpoint and the token it wants; null elsewhere (the
+ * window has no loopback listener). */
+export function mcpEndpoint(origin: string = typeof window === 'undefined' ? '' : window.location.origin):
+  { url: string; token: string } | null {
+  const t = transport();
+  if (t?.kind !== 'serve' || !t.token || !origin) return null;
+  return { url: `${origin}/mcp`, token: t.token };
 }
 
 /** True when the page talks to a host (window or serve mode). */

@@ -98,6 +98,38 @@ describe('editor model', () => {
     expect(model.state.revision).toBe(rev + 5);
   });
 
+  // Changes that arrive back to back (an outside tool's calls) must all reach the page: a model
+  // that dropped the event announced while it was fetching would show a stale designer.
+  it('asks again for a change announced while the state was on its way', async () => {
+    let emit: (c: { revision: number; forms: string[] | null }) => void = () => undefined;
+    let hostRevision = 2;
+    const asked: Array<string[] | undefined> = [];
+    const api: StoreApi = {
+      op: (async () => ({ value: null, state: state(0, [], false) })) as unknown as StoreApi['op'],
+      state: async (forms?: string[]) => {
+        asked.push(forms);
+        const answer = state(hostRevision, [form('a', hostRevision)], forms === undefined);
+        if (asked.length === 1) {
+          // The next change lands after the host answered but before the answer arrived.
+          hostRevision = 3;
+          emit({ revision: 3, forms: ['a'] });
+        }
+        return answer;
+      },
+      onChange: (h) => {
+        emit = h;
+        return () => undefined;
+      },
+    };
+    const model = new EditorModel(state(1, [form('a')], true), 'zh', api);
+    emit({ revision: 2, forms: ['a'] });
+    await new Promise((r) => setTimeout(r, 0));
+    await new Promise((r) => setTimeout(r, 0));
+    expect(model.state.revision).toBe(3);
+    expect(model.state.forms.a.n).toBe(3);
+    expect(asked).toEqual([['a'], undefined]);
+  });
+
   it('serialises saves: the second starts after the first finished', async () => {
     const log: string[] = [];
     let release: () => void = () => undefined;

@@ -163,7 +163,9 @@ export class EditorModel {
   // Another writer (a project command, the assistant) changed the store: fetch what changed, or
   // everything when a revision was missed.
   private async onChange(revision: number, forms: string[] | null): Promise<void> {
-    if (this.disposed || revision <= this.state.revision) return;
+    if (this.disposed) return;
+    this.announced = Math.max(this.announced, revision);
+    if (revision <= this.state.revision) return;
     if (this.inflight > 0) {
       const prev = this.laterChange;
       const merged = !prev ? forms : prev.forms && forms ? [...new Set([...prev.forms, ...forms])] : null;
@@ -172,6 +174,7 @@ export class EditorModel {
     }
     if (this.fetching) return;
     this.fetching = true;
+    const from = this.state.revision;
     try {
       const missed = revision > this.state.revision + 1;
       const state = await this.api.state(forms && !missed ? forms : undefined);
@@ -181,7 +184,15 @@ export class EditorModel {
     } finally {
       this.fetching = false;
     }
+    // A change announced while the state was on its way may be newer than what came back (an
+    // outside tool's calls arrive back to back): ask again, as long as asking gets further.
+    if (!this.disposed && this.announced > this.state.revision && this.state.revision > from) {
+      await this.onChange(this.announced, null);
+    }
   }
+
+  /** The newest revision a change event announced. */
+  private announced = 0;
 
   /** Saves after every save already queued; resolves true on success, rejects with the error. */
   save(): Promise<boolean> {

@@ -76,6 +76,62 @@ TEST_F(EditTest, RestoreSnapshotRefusesTextWithoutForms) {
   EXPECT_EQ(store->ActiveForm()["widgets"].size(), 1u);
 }
 
+// An outside tool's call undoes as one step even when it made many edits and the history is
+// full (a group that counted steps by position would leave some behind); a call that changed
+// nothing adds no step, so one undo never jumps over it to an older edit.
+TEST_F(EditTest, AGroupIsOneUndoStep) {
+  auto store = Create("Demo");
+  const std::string id = Json(*store->AddWidget("Label", 10, 10))["id"];
+  for (int i = 0; i < 100; ++i) store->UpdateWidget(id, Json{{"x", i}}, "step" + std::to_string(i));
+  ASSERT_EQ(store->HistorySize(), 100u);
+
+  store->BeginGroup();
+  store->AddWidget("Button", 50, 50);
+  store->SetProp(id, "text", "grouped");
+  store->UpdateWidget(id, Json{{"x", 500}});
+  store->EndGroup(true);
+  EXPECT_EQ(store->HistorySize(), 100u);
+
+  store->BeginGroup();
+  store->EndGroup(true);  // read only
+
+  store->Undo();
+  EXPECT_EQ(Names(*store), std::vector<std::string>{"Label1"});
+  EXPECT_EQ(Widget(*store, "Label1")["x"], 99);
+  EXPECT_NE(Widget(*store, "Label1")["props"]["text"], "grouped");
+  store->Undo();
+  EXPECT_EQ(Widget(*store, "Label1")["x"], 98);
+}
+
+// A failed call leaves the document, its clean state, history and redo exactly as before: a
+// store that kept half of the call, or pushed a step for it, would let undo or save carry it.
+TEST_F(EditTest, AGroupNotKeptPutsEverythingBack) {
+  auto store = Create("Demo");
+  const std::string id = Json(*store->AddWidget("Label", 10, 10))["id"];
+  clock.Advance(1000);
+  store->UpdateWidget(id, Json{{"x", 40}});
+  store->Undo();
+  ASSERT_TRUE(store->Save());
+  ASSERT_FALSE(store->dirty());
+  const std::string before = store->Snapshot();
+  const size_t history = store->HistorySize();
+  const uint64_t revision = store->revision();
+
+  store->BeginGroup();
+  clock.Advance(1000);
+  store->AddWidget("Button", 50, 50);
+  store->AddForm("Form2");
+  store->EndGroup(false);
+
+  EXPECT_EQ(store->Snapshot(), before);
+  EXPECT_FALSE(store->dirty());
+  EXPECT_EQ(store->HistorySize(), history);
+  EXPECT_EQ(store->FutureSize(), 1u);
+  EXPECT_GT(store->revision(), revision) << "views must hear that the document went back";
+  store->Redo();
+  EXPECT_EQ(Widget(*store, "Label1")["x"], 40);
+}
+
 // Deleting a container removes its whole subtree; one undo brings all of it back.
 TEST_F(EditTest, DeletingAFrameRemovesDescendantsAndUndoRestoresThem) {
   auto store = Create("Demo");

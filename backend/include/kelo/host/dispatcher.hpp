@@ -51,6 +51,11 @@ class Dispatcher {
   //! Invokes and waits for the reply (serve mode's request threads use it).
   Reply InvokeAndWait(std::string name, Json args);
 
+  //! Runs `task` on the command thread after the calls queued before it, and waits for it:
+  //! for routes of serve mode that reach the editor's store without being a command of the
+  //! table. Exceptions of the task stay on the command thread (the task must catch its own).
+  void RunInlineAndWait(const std::function<void(CommandContext&)>& task);
+
   CommandContext& context() { return context_; }
 
  private:

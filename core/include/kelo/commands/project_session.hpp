@@ -4,6 +4,10 @@
 // project commands on the open store and saves the way the command line does (generated files
 // regenerated, user code kept, atomic writes). A call is all or nothing: when a command fails,
 // nothing reaches the disk and the open project is put back as the disk has it.
+//
+// In the studio the session works on the editor's own store instead: each call is one undo step
+// there, a failed call puts the document back as it was before the call, and a call that
+// changed the project saves it the way the editor does after its assistant's run.
 
 #include <functional>
 #include <memory>
@@ -31,12 +35,18 @@ struct SessionOptions {
   //! the file cannot be examined. With it the session notices a project saved by another program
   //! (the studio) and reads it again before acting.
   std::function<std::optional<std::string>(const std::string& path)> file_stamp;
+  //! For a session over the project open in the editor: the editor's store, or null when no
+  //! project is open (calls then fail with "NO_PROJECT"). `dir`, `lang` and `file_stamp` are
+  //! not used; generated texts take the store's language.
+  std::function<project::ProjectStore*()> editor_store;
 };
 
 class ProjectSession {
  public:
   //! Opens the project ("NOT_PROJECT" when the folder holds none).
   static Expected<std::unique_ptr<ProjectSession>> Open(SessionOptions options);
+  //! A session over the editor's store (`options.editor_store` must be set).
+  static std::unique_ptr<ProjectSession> OverEditor(SessionOptions options);
   ~ProjectSession();
 
   //! The commands this session offers as tools.
@@ -51,9 +61,11 @@ class ProjectSession {
   CodeToolAnswer ReadCode(const Json& args);
   CodeToolAnswer WriteCode(const Json& args);
 
-  //! The open project, read again first when the project file changed on disk.
-  project::ProjectStore& Current();
-  const std::string& dir() const { return dir_; }
+  //! The open project, read again first when the project file changed on disk; null when the
+  //! editor has none open.
+  project::ProjectStore* Current();
+  //! The project folder ("" when the editor has no project open).
+  std::string dir() const;
 
  private:
   struct Step {
@@ -67,6 +79,7 @@ class ProjectSession {
   };
 
   ProjectSession(SessionOptions options, std::unique_ptr<project::ProjectStore> store);
+  bool OverEditor() const { return static_cast<bool>(options_.editor_store); }
   Applied Apply(std::vector<Step> steps, bool several);
   //! Opens the project again from the disk (after a failed call or a change by another program).
   void Reopen();

@@ -179,6 +179,14 @@ class ProjectStore {
   //! Cuts history back to `mark`, pushes `snapshot` when given, empties redo and ends merging:
   //! a batch of edits undoes in one step.
   void HistorySquash(size_t mark, const std::optional<std::string>& snapshot);
+  //! Starts a group: the edits until `EndGroup` record no steps of their own (one call of an
+  //! outside tool undoes as a whole). Groups do not nest; a second start is ignored.
+  void BeginGroup();
+  //! Ends the group. With `keep`, a document that changed becomes one undo step (redo emptied);
+  //! without, the document goes back to what it was at `BeginGroup`, clean again if it was, and
+  //! history and redo stay as they were.
+  void EndGroup(bool keep);
+  bool InGroup() const { return group_before_.has_value(); }
   bool CanUndo() const { return !history_.empty(); }
   bool CanRedo() const { return !future_.empty(); }
   void Undo();
@@ -382,6 +390,9 @@ class ProjectStore {
   std::deque<std::string> future_;
   std::string last_key_;
   int64_t last_time_ = 0;
+  //! The document at the start of an open group, and whether it was dirty then.
+  std::optional<std::string> group_before_;
+  bool group_was_dirty_ = false;
   std::string stale_main_module_;
   std::vector<Json> clipboard_;
   std::vector<std::string> pending_form_drops_;
