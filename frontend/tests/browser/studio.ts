@@ -21,9 +21,13 @@ export function tempDir(prefix: string): string {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-export async function startStudio(configHome: string, extraArgs: string[] = []): Promise<Studio> {
+export async function startStudio(
+  configHome: string,
+  extraArgs: string[] = [],
+  env: Record<string, string> = {},
+): Promise<Studio> {
   const child = spawn(STUDIO, ['--serve', ...extraArgs], {
-    env: { ...process.env, XDG_CONFIG_HOME: configHome },
+    env: { ...process.env, ...env, XDG_CONFIG_HOME: configHome },
     stdio: ['pipe', 'pipe', 'pipe'],
   });
   const firstLine = await new Promise<string>((ok, fail) => {
