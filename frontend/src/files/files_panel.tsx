@@ -36,6 +36,10 @@ async function refreshStore(model: EditorModel): Promise<void> {
   }
 }
 
+// The menu opens at the pointer but stays clear of the window's bottom edge (about 31 pixels
+// an entry plus its padding).
+const menuTop = (y: number, entries: number) => Math.max(4, Math.min(y, window.innerHeight - entries * 31 - 16));
+
 export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   const { model, app } = ctx;
   const dir = model.dir;
@@ -476,7 +480,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
       )}
       {menu && (
         <ul class="context-menu" role="menu" data-menu="files"
-          style={{ left: `${Math.min(menu.x, window.innerWidth - 210)}px`, top: `${Math.min(menu.y, window.innerHeight - 300)}px` }}
+          style={{ left: `${Math.min(menu.x, window.innerWidth - 210)}px`, top: `${menuTop(menu.y, menuItems(menu.entry).length)}px` }}
           onMouseDown={(e) => e.stopPropagation()}>
           {menuItems(menu.entry).map(([action, label, run, danger]) => (
             <li role="menuitem" class={danger ? 'danger' : ''} data-action={`menu.${action}`}

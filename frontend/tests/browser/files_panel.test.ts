@@ -90,16 +90,14 @@ describe('project files panel and packaging dialog', () => {
       expect(await page.isDisabled('[data-dialog="publish"] [data-action="publish.start"]')).toBe(true);
       if (process.env.KELO_SHOTS) await page.screenshot({ path: join(process.env.KELO_SHOTS, 'files-publish.png') });
       await page.click('[data-dialog="publish"] [data-action="publish.move"]');
-      // The moved file lands in .kelo/_moved_*; this interpreter has no packager, so the driver
-      // stops with its own error and the bar shows the failure.
-      await page.waitForSelector('[data-dialog="publish"] [data-progress]');
-      await page.waitForSelector('[data-dialog="publish"] [data-message="err"]', { timeout: 60_000 });
+      // The moved file lands in .kelo/_moved_*; this interpreter (the system's own) has no
+      // packager and pip may not install into it, which the dialog says instead of starting.
+      await page.waitForSelector('[data-dialog="publish"] [data-message="err"]:has-text("pip install pyinstaller")', { timeout: 60_000 });
       expect(existsSync(join(dir, 'ai.json'))).toBe(false);
       const moved = readdirSync(join(dir, '.kelo')).filter((n) => n.startsWith('_moved_'));
       expect(moved).toHaveLength(1);
       expect(existsSync(join(dir, '.kelo', moved[0], 'ai.json'))).toBe(true);
-      expect(await page.textContent('[data-dialog="publish"] [data-field="publish-stage"]')).toBe('打包失败');
-      expect(await page.textContent('[data-console]')).toContain('[ERROR]');
+      expect(existsSync(join(dir, '_kelo_publish.py'))).toBe(false);
       expect(errors).toEqual([]);
     } finally {
       await page.close();
