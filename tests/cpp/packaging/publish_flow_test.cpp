@@ -141,8 +141,10 @@ TEST_F(PublishFlow, BundleListOffersResources) {
   ASSERT_TRUE(list) << list.error();
   std::vector<std::string> rels;
   for (const Json& f : *list) rels.push_back(f["rel"]);
+  // README.md and ico.png come with the template.
   const std::vector<std::string> expected = {"Resources/img/b.jpg", "Resources/a.png.kel", "Resources/logo.png",
-                                             "notes.txt", "shop.db"};
+                                             "README.md",           "ico.png",             "notes.txt",
+                                             "shop.db"};
   EXPECT_EQ(rels, expected);
   EXPECT_EQ((*list)[1]["encrypted"], true);
   EXPECT_EQ((*list)[2]["encrypted"], false);
