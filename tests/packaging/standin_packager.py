@@ -5,7 +5,9 @@
 # real tool prints on its way, and writes what the real tool writes: {distpath}/{name}/{name}
 # plus the data files under _internal in folder mode, {distpath}/{name} in single-file mode.
 #
-#   python3 standin_packager.py VENV_DIR   → prints the venv's interpreter
+#   python3 standin_packager.py VENV_DIR          → prints the venv's interpreter
+#   python3 standin_packager.py --wheel FOLDER    → writes the wheel there, prints its path
+#                                                   (for `pip install --find-links FOLDER`)
 import base64
 import hashlib
 import os
@@ -96,4 +98,8 @@ def make_venv(venv):
 
 
 if __name__ == "__main__":
-    print(make_venv(sys.argv[1]))
+    if sys.argv[1] == "--wheel":
+        os.makedirs(sys.argv[2], exist_ok=True)
+        print(build_wheel(sys.argv[2]))
+    else:
+        print(make_venv(sys.argv[1]))

@@ -119,7 +119,7 @@ Result<Json> ListDirCommand(host::CommandContext&, const Json& args) {
   if (!entries) return Error(entries.error());
   Json out = Json::array();
   for (const DirEntry& e : *entries) {
-    out.push_back({{"name", e.name}, {"rel", e.rel}, {"isDir", e.is_dir}, {"size", e.size}});
+    out.push_back({{"name", e.name}, {"rel", e.rel}, {"isDir", e.is_dir}, {"size", e.size}, {"mtime", e.mtime_ms}});
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -187,7 +188,15 @@ Result<std::vector<DirEntry>> ListDir(std::string_view base, std::string_view re
       size = fs::file_size(it->path(), size_ec);
       if (size_ec) size = 0;
     }
-    entries.push_back({name, prefix + name, is_dir, size});
+    int64_t mtime_ms = 0;
+    std::error_code time_ec;
+    const auto written = fs::last_write_time(it->path(), time_ec);
+    if (!time_ec) {
+      mtime_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::file_clock::to_sys(written).time_since_epoch())
+                     .count();
+    }
+    entries.push_back({name, prefix + name, is_dir, size, mtime_ms});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
     if (a.is_dir != b.is_dir) return a.is_dir;

@@ -51,6 +51,14 @@ Result<Json> PublishScanCommand(host::CommandContext&, const Json& args) {
   return Json{{"hits", HitsJson(hits)}, {"movable", !hits.empty() && AllByName(hits)}};
 }
 
+Result<Json> PublishBundleListCommand(host::CommandContext&, const Json& args) {
+  Json out = Json::array();
+  for (const auto& file : ListBundleFiles(files::PathFromUtf8(args["dir"].get<std::string>()))) {
+    out.push_back(Json{{"rel", file.rel}, {"size", file.size}, {"encrypted", file.rel.ends_with(".kel")}});
+  }
+  return out;
+}
+
 Result<Json> PublishMoveSecretsCommand(host::CommandContext&, const Json& args) {
   std::vector<std::string> rels;
   for (const Json& item : args["rels"]) rels.push_back(item.get<std::string>());

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "kelo/files/safe_path.hpp"
+#include "kelo/packaging/bundle_files.hpp"
 #include "kelo/packaging/publish_files.hpp"
 #include "kelo/packaging/publish_options.hpp"
 #include "kelo/packaging/secret_files.hpp"
@@ -50,6 +51,32 @@ void Walk(const fs::path& folder, const std::string& prefix, int& scanned, std::
   }
 }
 
+void WalkBundle(const fs::path& folder, const std::string& prefix, int depth, std::vector<BundleFile>& out) {
+  std::error_code ec;
+  std::vector<fs::directory_entry> dirs, files_here;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_symlink(kind)) continue;
+    (it->is_directory(kind) ? dirs : files_here).push_back(*it);
+  }
+  auto by_name = [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); };
+  std::sort(dirs.begin(), dirs.end(), by_name);
+  std::sort(files_here.begin(), files_here.end(), by_name);
+  for (const auto& entry : dirs) {
+    const std::string name = files::PathToUtf8(entry.path().filename());
+    if (depth < kBundleDepth && !IsBundleSkippedFolder(name)) {
+      WalkBundle(entry.path(), prefix.empty() ? name : prefix + "/" + name, depth + 1, out);
+    }
+  }
+  for (const auto& entry : files_here) {
+    const std::string name = files::PathToUtf8(entry.path().filename());
+    if (!IsBundleFileName(name)) continue;
+    std::error_code size_ec;
+    const uintmax_t size = entry.file_size(size_ec);
+    out.push_back({prefix.empty() ? name : prefix + "/" + name, size_ec ? 0 : size});
+  }
+}
+
 std::string Str(const Json& args, std::string_view key, std::string_view fallback) {
   auto it = args.find(key);
   if (it == args.end() || !it->is_string() || it->get<std::string>().empty()) return std::string(fallback);
@@ -90,6 +117,12 @@ Result<std::string> MoveSecrets(const fs::path& root, const std::vector<std::str
     if (ec) return Error(rel + ": " + ec.message());
   }
   return folder_rel;
+}
+
+std::vector<BundleFile> ListBundleFiles(const fs::path& root) {
+  std::vector<BundleFile> out;
+  WalkBundle(root, "", 0, out);
+  return out;
 }
 
 PackagerPlan DirectPublishPlan(const Json& args) {

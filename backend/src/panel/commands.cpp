@@ -3,7 +3,9 @@
 #include "kelo/dbtool/db_bridge.hpp"
 #include "kelo/files/safe_path.hpp"
 #include "kelo/panel/panel_ops.hpp"
+#include "kelo/platform/files.hpp"
 #include "kelo/project/file_guard.hpp"
+#include "kelo/project/project_notes.hpp"
 #include "kelo/projects/commands.hpp"
 
 namespace kelo::panel {
@@ -81,6 +83,17 @@ Result<Json> NewFileCommand(host::CommandContext&, const Json& args) {
   auto rel = NewFile(Base(args), args["folder"].get<std::string>(), args["name"].get<std::string>(), LangOf(args));
   if (!rel) return Error(rel.error());
   return Json(*rel);
+}
+
+Result<Json> ProjectNotesCommand(host::CommandContext& ctx, const Json&) {
+  auto open = Current(ctx);
+  if (!open || !open->store) return Error("没有打开的工程");
+  const project::ProjectStore& store = *open->store;
+  const std::string rel(project::kProjectNotesFile);
+  auto written = platform::WriteFileAtomic(files::PathFromUtf8(store.dir()) / files::PathFromUtf8(rel),
+                                           project::ProjectNotes(store.project().json()));
+  if (!written) return Error(written.error());
+  return Json(rel);
 }
 
 Result<Json> NewDatabaseCommand(host::CommandContext&, const Json& args) {

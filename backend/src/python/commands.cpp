@@ -55,6 +55,11 @@ Result<Json> PipRetryPlanCommand(host::CommandContext&, const Json& args) {
   return Json{{"kind", kind}, {"steps", std::move(steps)}};
 }
 
+Result<Json> PipCanInstallCommand(host::CommandContext&, const Json& args) {
+  const std::string reason = PipInstallBlocker(Str(args, "python"));
+  return Json{{"ok", reason.empty()}, {"reason", reason}};
+}
+
 Result<Json> HasPythonModuleCommand(host::CommandContext&, const Json& args) {
   return Json(HasPythonModule(Str(args, "python"), Str(args, "module")));
 }

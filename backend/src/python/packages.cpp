@@ -65,6 +65,23 @@ bool HasPythonModule(const std::string& python, const std::string& module) {
   return run && !run->timed_out && run->code == 0;
 }
 
+std::string PipInstallBlocker(const std::string& python) {
+  platform::SpawnOptions options;
+  // 3: no pip; 4: a system interpreter managed by the system's package manager.
+  options.argv = {python, "-c",
+                  "import importlib.util as u, os, sys, sysconfig\n"
+                  "if u.find_spec('pip') is None: sys.exit(3)\n"
+                  "managed = os.path.isfile(os.path.join(sysconfig.get_path('stdlib'), 'EXTERNALLY-MANAGED'))\n"
+                  "sys.exit(4 if managed and sys.prefix == sys.base_prefix else 0)"};
+  options.pipe_stdin = options.pipe_stdout = options.pipe_stderr = false;
+  auto run = platform::RunCapture(options, "", kImportLimit);
+  if (!run || run->timed_out) return "broken";
+  if (run->code == 0) return "";
+  if (run->code == 3) return "no-pip";
+  if (run->code == 4) return "system";
+  return "broken";
+}
+
 Result<std::vector<std::string>> PipInstallArguments(const std::string& pkg,
                                                      const std::vector<std::string>& extra_args) {
   if (names::TrimSpace(pkg).starts_with("-")) return Error("包名不能以 - 开头：" + pkg);

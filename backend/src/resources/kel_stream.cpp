@@ -80,7 +80,7 @@ std::string Normal(std::string_view name) {
 
 }  // namespace
 
-Result<void> StreamPack(const fs::path& plain, const fs::path& target, std::string_view name_in) {
+Result<uint32_t> StreamPack(const fs::path& plain, const fs::path& target, std::string_view name_in) {
   const std::string name = Normal(name_in);
   File in = Open(plain, "rb");
   if (!in) return Error(platform::SystemMessage(errno));
@@ -88,11 +88,11 @@ Result<void> StreamPack(const fs::path& plain, const fs::path& target, std::stri
   const uint64_t size = fs::file_size(plain, ec);
   if (ec) return Error(ec.message());
   if (size > 0xFFFFFFFFull) return Error("文件太大（超过 4 GB）");
-  return WriteThroughTemp(target, [&](std::FILE* out) -> Result<void> {
+  uint32_t crc = 0;
+  auto written = WriteThroughTemp(target, [&](std::FILE* out) -> Result<void> {
     const std::string header = Header(name, size);
     if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) return Error(platform::SystemMessage(errno));
     std::vector<char> piece(kPiece);
-    uint32_t crc = 0;
     uint64_t done = 0;
     for (;;) {
       const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
@@ -107,9 +107,11 @@ Result<void> StreamPack(const fs::path& plain, const fs::path& target, std::stri
     if (std::fwrite(tail.data(), 1, tail.size(), out) != tail.size()) return Error(platform::SystemMessage(errno));
     return Ok();
   });
+  if (!written) return Error(written.error());
+  return crc;
 }
 
-bool StreamHolds(const fs::path& container, const fs::path& plain, std::string_view name_in) {
+bool StreamHolds(const fs::path& container, const fs::path& plain, std::string_view name_in, uint32_t plain_crc) {
   const std::string name = Normal(name_in);
   File kel = Open(container, "rb");
   File in = Open(plain, "rb");
@@ -119,18 +121,18 @@ bool StreamHolds(const fs::path& container, const fs::path& plain, std::string_v
   const std::string header = Header(name, size);
   std::string got(header.size(), '\0');
   if (std::fread(got.data(), 1, got.size(), kel.get()) != got.size() || got != header) return false;
+  // The payload decrypts to exactly the plain bytes, so the stored checksum must be the one
+  // taken of those bytes while packing: no second checksum pass is needed.
   std::vector<char> a(kPiece), b(kPiece);
-  uint32_t crc = 0;
   for (uint64_t done = 0; done < size;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, size - done));
     if (std::fread(a.data(), 1, n, kel.get()) != n || std::fread(b.data(), 1, n, in.get()) != n) return false;
     codegen::KelXor(a.data(), n, static_cast<size_t>(done % 16));
     if (std::memcmp(a.data(), b.data(), n) != 0) return false;
-    crc = Crc32(std::string_view(b.data(), n), crc);
     done += n;
   }
   unsigned char tail[8];
-  return std::fread(tail, 1, 8, kel.get()) == 8 && GetLe32(tail) == 0 && GetLe32(tail + 4) == crc;
+  return std::fread(tail, 1, 8, kel.get()) == 8 && GetLe32(tail) == 0 && GetLe32(tail + 4) == plain_crc;
 }
 
 Result<void> StreamUnpack(const fs::path& container, const fs::path& target) {

@@ -86,7 +86,7 @@ Result<void> EncryptOne(const fs::path& base, const std::string& rel, CryptRepor
   auto written = StreamPack(*plain_path, *kel_path, rel);
   if (!written) return Error(written.error());
   // The plain file goes only once the container on disk decrypts back to the same bytes.
-  if (!StreamHolds(*kel_path, *plain_path, rel)) {
+  if (!StreamHolds(*kel_path, *plain_path, rel, *written)) {
     fs::remove(*kel_path, ec);
     return Error("写入的加密文件校验不通过");
   }

@@ -10,6 +10,8 @@ export interface DirEntry {
   rel: string;
   isDir: boolean;
   size: number;
+  /** Last change in milliseconds since 1970 (absent outside the host). */
+  mtime?: number;
 }
 
 export interface AssetEntry {

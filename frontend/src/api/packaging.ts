@@ -41,6 +41,17 @@ export interface PublishProgress {
   steps: number;
 }
 
+/** A file the dialog offers to bundle; encrypted containers are always bundled. */
+export interface BundleFile {
+  rel: string;
+  size: number;
+  encrypted: boolean;
+}
+
+export function publishBundleList(dir: string): Promise<BundleFile[]> {
+  return invokeCmd<BundleFile[]>('publish_bundle_list', { dir });
+}
+
 export function publishScan(dir: string): Promise<{ hits: SecretHit[]; movable: boolean }> {
   return invokeCmd('publish_scan', { dir });
 }

@@ -55,3 +55,8 @@ export function cleanProject(
 ): Promise<{ removed: number; needsConfirm: string[]; errors: string[] }> {
   return invokeCmd('clean_project', { base, confirmBuild });
 }
+
+/** Writes the open project's notes file (项目说明.md) at its root; answers its rel. */
+export function projectNotes(): Promise<string> {
+  return invokeCmd<string>('project_notes', {});
+}

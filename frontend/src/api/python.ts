@@ -76,6 +76,14 @@ export async function hasModule(python: string, module: string): Promise<boolean
   return invokeCmd<boolean>('has_python_module', { python, module });
 }
 
+export type PipBlocker = '' | 'broken' | 'no-pip' | 'system';
+
+/** Whether pip can install into `python`; `reason` says why not. */
+export async function pipCanInstall(python: string): Promise<{ ok: boolean; reason: PipBlocker }> {
+  if (!inHost()) return { ok: false, reason: 'broken' };
+  return invokeCmd('pip_can_install', { python });
+}
+
 export async function hasPyInstaller(python: string): Promise<boolean> {
   if (!inHost()) return false;
   return invokeCmd<boolean>('has_pyinstaller', { python });

@@ -3,13 +3,18 @@
 // bar and, at the end, where the program is.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { openInExplorer } from '../api/files';
-import { publishMoveSecrets, publishProgress, publishScan, startPublish, type PublishOptions, type PublishProgress, type SecretHit } from '../api/packaging';
+import {
+  publishMoveSecrets, publishProgress, publishScan, startPublish,
+  type BundleFile, type PublishOptions, type PublishProgress, type SecretHit,
+} from '../api/packaging';
 import { onRunExit, onRunOutput } from '../api/run_events';
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
 import { DialogFrame } from './dialog_frame';
+import { BundleList, bundleChoice } from './publish_bundle';
+import { ensureTools, toolNeeds } from './publish_tools';
 
 type Phase = 'options' | 'running' | 'done' | 'failed';
 
@@ -46,6 +51,10 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
   const [progress, setProgress] = useState<PublishProgress>({ percent: 2, stage: t('publish.preparing'), failed: false, done: false, step: 0, steps: 4 });
   const [output, setOutput] = useState('');
   const [error, setError] = useState('');
+  const [info, setInfo] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [bundleFiles, setBundleFiles] = useState<BundleFile[]>([]);
+  const [ticked, setTicked] = useState<Set<string>>(new Set());
   const progressRef = useRef<PublishProgress | null>(null);
   const queue = useRef<Promise<void>>(Promise.resolve());
   const active = useRef(false);
@@ -99,7 +108,18 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
   const set = <K extends keyof typeof opt>(key: K, value: (typeof opt)[K]) => setOpt((o) => ({ ...o, [key]: value }));
 
   const start = async () => {
+    if (busy) return;
+    setBusy(true);
+    try {
+      await startChecked();
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const startChecked = async () => {
     setError('');
+    setInfo('');
     const name = cleanAppName(opt.name);
     if (!name) {
       setError(t('publish.badName'));
@@ -117,9 +137,12 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
       desc: opt.desc.trim(),
       outdir: opt.outdir.trim() || 'dist',
       console: consoleApp || opt.console,
-      bundleFiles: [],
+      bundleFiles: bundleChoice(bundleFiles, ticked),
     };
     try {
+      const tools = await ensureTools(python, model.dir, toolNeeds(opt.tool, opt.encrypt), run, () => model.setDock('output'));
+      if (tools.state === 'installed') setInfo(t('publish.installed', tools.label));
+      if (tools.state !== 'ready') return;
       if (model.state.dirty || model.codeDirty.size > 0) await model.save();
       const first = await publishProgress(null, '');
       progressRef.current = first;
@@ -148,15 +171,18 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
   };
 
   const moveAndStart = async () => {
-    if (!hits) return;
+    if (!hits || busy) return;
+    setBusy(true);
     try {
       const moved = await publishMoveSecrets(model.dir, hits.map((h) => h.rel));
       toast('info', t('publish.moved', hits.length, moved.folder));
       setHits([]);
       setMovable(false);
-      await start();
+      await startChecked();
     } catch (err) {
       setError((err as Error).message);
+    } finally {
+      setBusy(false);
     }
   };
 
@@ -205,8 +231,6 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
                   <option value="msvc">{t('publish.msvc')}</option>
                 </select></label>
             )}
-          </div>
-          <div class="publish-col">
             <div class="field"><span>{t('publish.icon')}</span>
               <div class="row">
                 <input value={opt.icon} data-field="publish-icon" onInput={(e) => set('icon', (e.target as HTMLInputElement).value)} />
@@ -225,6 +249,9 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
                   if (p) set('outdir', p);
                 }}>…</button>
               </div></div>
+          </div>
+          <div class="publish-col">
+            <BundleList dir={model.dir} ticked={ticked} onTicked={setTicked} onFiles={setBundleFiles} />
             <label class="check"><input type="checkbox" checked={opt.encrypt} onChange={(e) => set('encrypt', (e.target as HTMLInputElement).checked)} />{t('publish.encrypt')}</label>
             <label class="check"><input type="checkbox" checked={opt.pure} onChange={(e) => set('pure', (e.target as HTMLInputElement).checked)} />{t('publish.pure')}</label>
             {opt.pure && (
@@ -267,6 +294,7 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
       )}
 
       {error && <p class="form-error" data-message="err">{error}</p>}
+      {info && <p data-message="info">{info}</p>}
 
       <div class="modal-buttons">
         {phase === 'done' && (
@@ -274,10 +302,10 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
             onClick={() => void openInExplorer(output).catch((e) => toast('err', (e as Error).message))}>{t('publish.openOutput')}</button>
         )}
         {phase === 'options' && blocked && movable && (
-          <button type="button" class="primary" data-action="publish.move" onClick={() => void moveAndStart()}>{t('publish.moveAndPackage')}</button>
+          <button type="button" class="primary" data-action="publish.move" disabled={busy} onClick={() => void moveAndStart()}>{t('publish.moveAndPackage')}</button>
         )}
         {phase === 'options' && (
-          <button type="button" class={blocked ? '' : 'primary'} data-action="publish.start" disabled={blocked || hits === null} onClick={() => void start()}>
+          <button type="button" class={blocked ? '' : 'primary'} data-action="publish.start" disabled={blocked || hits === null || busy} onClick={() => void start()}>
             {t('publish.start')}
           </button>
         )}

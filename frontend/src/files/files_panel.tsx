@@ -4,7 +4,7 @@
 // The listing follows changes made outside by polling while the panel is shown.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { importFilesTo, listDir, openInExplorer, openPath, readText, renamePath, type DirEntry } from '../api/files';
-import { cleanProject, filesCheckName, filesDelete, filesGuard, newDatabase, newFile, newFolder } from '../api/panel';
+import { cleanProject, filesCheckName, filesDelete, filesGuard, newDatabase, newFile, newFolder, projectNotes } from '../api/panel';
 import { decryptResources, encryptResources, type CryptResult } from '../api/resources';
 import { storeState } from '../api/store';
 import { chosenPython, pythonPending } from '../app/python_choice';
@@ -15,81 +15,17 @@ import { Icon } from '../ui/icons';
 import { ask } from '../ui/modal';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
+import { extOf, formatSize, iconName, isDatabase, isTextFile, kindLabel, lowEq, nextSort, sortEntries, thumbnailable, type FormFile, type SortMode } from './file_kinds';
+import { clearThumbnails, THUMB_MAX_BYTES, Thumbnail } from './thumbnail';
 
 export const POLL_MS = 900;
 
 export type ViewMode = 'big' | 'small' | 'detail';
 
-interface FormFile {
-  id: string;
-  name: string;
-  ui: string;
-  cmd: string;
-}
-
-const TEXT_EXT = new Set(
-  'txt text md markdown json jsonc csv tsv log ini cfg conf toml yml yaml xml html htm css js mjs ts sql bat cmd sh py pyw'.split(' '),
-);
-const IMAGE_EXT = new Set(['png', 'jpg', 'jpeg', 'gif', 'ico', 'bmp', 'svg', 'webp']);
-
-export function extOf(name: string): string {
-  const dot = name.lastIndexOf('.');
-  return dot > 0 ? name.slice(dot + 1).toLowerCase() : '';
-}
-
-export function isDatabase(name: string): boolean {
-  const ext = extOf(name);
-  return ext === 'db' || ext === 'sqlite';
-}
-
-/** Files the code view shows as text: known extensions, dot files, readme / license / makefile. */
-export function isTextFile(name: string): boolean {
-  if (isDatabase(name)) return false;
-  const low = name.toLowerCase();
-  return TEXT_EXT.has(extOf(name)) || low.startsWith('.') || low === 'readme' || low === 'license' || low === 'makefile';
-}
-
-const lowEq = (a: string, b: string) => a.toLowerCase() === b.toLowerCase();
-
-/** The label of an entry's kind (details view). */
-export function kindLabel(entry: DirEntry, forms: FormFile[]): string {
-  if (entry.isDir) return t('files.kind.folder');
-  const form = forms.findIndex((f) => lowEq(f.ui, entry.rel));
-  if (form === 0) return t('files.kind.entryForm');
-  if (form > 0) return t('files.kind.form');
-  if (forms.some((f) => lowEq(f.cmd, entry.rel))) return t('files.kind.handlers');
-  const ext = extOf(entry.name);
-  if (ext === 'py') return t('files.kind.python');
-  if (ext === 'json') return 'JSON';
-  if (ext === 'db' || ext === 'sqlite') return t('files.kind.database');
-  if (IMAGE_EXT.has(ext) && ext !== 'webp') return t('files.kind.image');
-  if (ext === 'css') return 'CSS';
-  if (ext === 'html' || ext === 'htm') return 'HTML';
-  if (ext === 'md' || ext === 'txt') return t('files.kind.text');
-  if (ext === 'pyc') return t('files.kind.cache');
-  return ext ? ext.toUpperCase() : t('files.kind.file');
-}
-
-/** "12 B", "3.4 KB", "1.2 MB". */
-export function formatSize(size: number): string {
-  if (size < 1024) return `${size} B`;
-  if (size < 1024 * 1024) return `${(size / 1024).toFixed(1)} KB`;
-  return `${(size / 1024 / 1024).toFixed(1)} MB`;
-}
-
 const signature = (list: DirEntry[]) => list.map((e) => `${e.isDir ? 'd' : 'f'}|${e.rel}|${e.size}`).join('\n');
 const parentRel = (rel: string) => (rel.includes('/') ? rel.slice(0, rel.lastIndexOf('/')) : '');
 const under = (path: string, rel: string) => path === rel || path.startsWith(`${rel}/`);
 
-function iconName(entry: DirEntry): string {
-  if (entry.isDir) return 'folder';
-  const ext = extOf(entry.name);
-  if (ext === 'py' || ext === 'pyw') return 'code';
-  if (isDatabase(entry.name)) return 'database';
-  if (IMAGE_EXT.has(ext)) return 'image';
-  if (ext === 'kel') return 'lock';
-  return 'file';
-}
 
 // Reads the host's store state again after an operation that changed it outside the store
 // operations (a form removed with its files, the encrypted list).
@@ -101,6 +37,10 @@ async function refreshStore(model: EditorModel): Promise<void> {
   }
 }
 
+// The menu opens at the pointer but stays clear of the window's bottom edge (about 31 pixels
+// an entry plus its padding).
+const menuTop = (y: number, entries: number) => Math.max(4, Math.min(y, window.innerHeight - entries * 31 - 16));
+
 export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   const { model, app } = ctx;
   const dir = model.dir;
@@ -109,6 +49,9 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   const [selected, setSelected] = useState('');
   const [view, setView] = useState<ViewMode>('big');
   const [uiOnly, setUiOnly] = useState(false);
+  const [sort, setSort] = useState<SortMode>('name');
+  const [hover, setHover] = useState<{ entry: DirEntry; x: number; y: number } | null>(null);
+  const hoverTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const [forms, setForms] = useState<FormFile[]>([]);
   const [menu, setMenu] = useState<{ x: number; y: number; entry: DirEntry | null } | null>(null);
   const listing = useRef(false);
@@ -133,6 +76,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
     const sig = signature(list);
     if (sig === shown.current) return;
     shown.current = sig;
+    clearThumbnails();
     const top = body.current?.scrollTop ?? 0;
     setEntries(list);
     requestAnimationFrame(() => {
@@ -166,6 +110,20 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
       live = false;
     };
   }, [revision, model.state.formOrder.join('|')]);
+
+  // Switching forms or views, or opening another code file, shows that file here (the panel
+  // exists only while its tab is showing, so this never takes the dock from another tab).
+  const activeUi = forms.find((f) => f.id === model.state.activeFormId)?.ui ?? '';
+  const current = model.view === 'code' ? model.codeFile : activeUi;
+  const lastCurrent = useRef<string | null>(null);
+  useEffect(() => {
+    const before = lastCurrent.current;
+    lastCurrent.current = current;
+    if (before === null || !current || current === before) return;
+    const parent = parentRel(current);
+    if (parent !== folderRef.current) go(parent);
+    setSelected(current);
+  }, [current]);
 
   useEffect(() => {
     if (!menu) return;
@@ -336,6 +294,23 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
     refresh();
   };
 
+  const writeNotes = async () => {
+    try {
+      const rel = await projectNotes();
+      toast('ok', t('files.notesWritten'));
+      if (folder === '') setSelected(rel);
+    } catch (err) {
+      toast('err', (err as Error).message);
+    }
+    refresh();
+  };
+
+  const cycleSort = () => {
+    const next = nextSort(sort);
+    setSort(next);
+    toast('info', t('files.sortedBy', t(`files.sort.${next}`)));
+  };
+
   const clean = async () => {
     const ok = await ask({ title: t('files.clean'), message: t('files.cleanAsk') });
     if (ok !== true) return;
@@ -386,9 +361,10 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   // ---- drawing
 
   const formRels = new Set(forms.flatMap((f) => [f.ui.toLowerCase(), f.cmd.toLowerCase()]));
+  const listed = sortEntries(entries, sort);
   const shownEntries = uiOnly && !model.isConsole()
-    ? entries.filter((e) => e.isDir || lowEq(e.rel, 'main.py') || formRels.has(e.rel.toLowerCase()))
-    : entries;
+    ? listed.filter((e) => e.isDir || lowEq(e.rel, 'main.py') || formRels.has(e.rel.toLowerCase()))
+    : listed;
   const crumbs = folder ? folder.split('/') : [];
   const encrypted = new Set(Array.isArray(model.state.meta.encryptedRes) ? (model.state.meta.encryptedRes as string[]) : []);
   const selEntry = entries.find((e) => e.rel === selected) ?? null;
@@ -407,11 +383,13 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
       }
     }
     items.push(['files.new-folder', t('files.newFolder'), () => void create('folder', entry)]);
+    items.push(['files.sort', t('files.sortMenu', t(`files.sort.${sort}`)), cycleSort]);
     items.push(['files.open-explorer', t('files.openExplorer'), () => void openInExplorer(full(targetFolder(entry))).catch((e) => toast('err', (e as Error).message))]);
     items.push(['files.import', t('files.import'), () => void importInto(entry)]);
     items.push(['files.new-file', t('files.newFile'), () => void create('file', entry)]);
     items.push(['files.new-db', t('files.newDb'), () => void create('db', entry)]);
     items.push(['files.clean', t('files.clean'), () => void clean()]);
+    items.push(['files.notes', t('files.notes'), () => void writeNotes()]);
     return items;
   };
 
@@ -470,6 +448,16 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
           <div key={entry.rel} role="option" tabIndex={0} aria-selected={entry.rel === selected} data-file-entry={entry.rel}
             class={entry.rel === selected ? 'file-entry selected' : 'file-entry'} title={entry.rel}
             onClick={() => setSelected(entry.rel)}
+            onMouseEnter={(e) => {
+              clearTimeout(hoverTimer.current);
+              if (entry.isDir || !thumbnailable(entry.name) || entry.size > THUMB_MAX_BYTES) return;
+              const at = { entry, x: e.clientX + 12, y: e.clientY };
+              hoverTimer.current = setTimeout(() => setHover(at), 350);
+            }}
+            onMouseLeave={() => {
+              clearTimeout(hoverTimer.current);
+              setHover(null);
+            }}
             onDblClick={() => void open(entry)}
             onKeyDown={(e) => {
               if (e.key === 'Enter') void open(entry);
@@ -489,9 +477,12 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
           </div>
         ))}
       </div>
+      {hover && (
+        <Thumbnail path={full(hover.entry.rel)} rel={hover.entry.rel} name={hover.entry.name} size={hover.entry.size} x={hover.x} y={hover.y} />
+      )}
       {menu && (
         <ul class="context-menu" role="menu" data-menu="files"
-          style={{ left: `${Math.min(menu.x, window.innerWidth - 210)}px`, top: `${Math.min(menu.y, window.innerHeight - 300)}px` }}
+          style={{ left: `${Math.min(menu.x, window.innerWidth - 210)}px`, top: `${menuTop(menu.y, menuItems(menu.entry).length)}px` }}
           onMouseDown={(e) => e.stopPropagation()}>
           {menuItems(menu.entry).map(([action, label, run, danger]) => (
             <li role="menuitem" class={danger ? 'danger' : ''} data-action={`menu.${action}`}

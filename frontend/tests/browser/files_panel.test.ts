@@ -2,8 +2,8 @@
 // database from the panel, a rename that keeps the extension, a core file that cannot be
 // deleted, and packaging stopped by a secret file until it is moved out.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, startStudio, tempDir } from './studio';
@@ -90,16 +90,84 @@ describe('project files panel and packaging dialog', () => {
       expect(await page.isDisabled('[data-dialog="publish"] [data-action="publish.start"]')).toBe(true);
       if (process.env.KELO_SHOTS) await page.screenshot({ path: join(process.env.KELO_SHOTS, 'files-publish.png') });
       await page.click('[data-dialog="publish"] [data-action="publish.move"]');
-      // The moved file lands in .kelo/_moved_*; this interpreter has no packager, so the driver
-      // stops with its own error and the bar shows the failure.
-      await page.waitForSelector('[data-dialog="publish"] [data-progress]');
-      await page.waitForSelector('[data-dialog="publish"] [data-message="err"]', { timeout: 60_000 });
+      // The moved file lands in .kelo/_moved_*; this interpreter (the system's own) has no
+      // packager and pip may not install into it, which the dialog says instead of starting.
+      await page.waitForSelector('[data-dialog="publish"] [data-message="err"]:has-text("pip install pyinstaller")', { timeout: 60_000 });
       expect(existsSync(join(dir, 'ai.json'))).toBe(false);
       const moved = readdirSync(join(dir, '.kelo')).filter((n) => n.startsWith('_moved_'));
       expect(moved).toHaveLength(1);
       expect(existsSync(join(dir, '.kelo', moved[0], 'ai.json'))).toBe(true);
-      expect(await page.textContent('[data-dialog="publish"] [data-field="publish-stage"]')).toBe('打包失败');
-      expect(await page.textContent('[data-console]')).toContain('[ERROR]');
+      expect(existsSync(join(dir, '_kelo_publish.py'))).toBe(false);
+      expect(errors).toEqual([]);
+    } finally {
+      await page.close();
+      await studio.stop();
+    }
+  }, 180_000);
+
+  it('shows picture thumbnails (an encrypted one too), sorts, writes the notes and follows the designer', async () => {
+    const home = tempDir('kelo-files-');
+    const work = tempDir('kelo-work-');
+    const studio = await startStudio(home);
+    const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    try {
+      await page.goto(studio.url);
+      await page.waitForSelector('body[data-ready="true"]');
+      await page.click('[data-tab="new"]');
+      await page.click('[data-template="login"]');
+      await page.fill('[data-field="project-location"]', work);
+      await page.fill('[data-field="project-name"]', 'Pics');
+      await page.click('[data-action="create"]');
+      await page.waitForSelector('[data-screen="editor"]');
+      const dir = join(work, 'Pics');
+      mkdirSync(join(dir, 'Resources'), { recursive: true });
+      copyFileSync(resolve(__dirname, '../../../data/templates/ico.png'), join(dir, 'Resources', 'logo.png'));
+      writeFileSync(join(dir, 'Resources', 'big.txt'), 'x'.repeat(5000));
+      writeFileSync(join(dir, 'Resources', 'a.txt'), 'x');
+
+      await page.click('[data-dock-tab="files"]');
+      await page.dblclick('[data-file-entry="Resources"]');
+      await page.waitForSelector('[data-file-entry="Resources/logo.png"]');
+      const order = () => page.$$eval('[data-region="files"] [data-file-entry]', (els) => els.map((e) => e.getAttribute('data-file-entry')));
+      expect(await order()).toEqual(['Resources/a.txt', 'Resources/big.txt', 'Resources/logo.png']);
+      // name → time → size: the largest file first
+      for (let i = 0; i < 2; i++) {
+        await page.click('[data-region="files"] [data-file-entry="Resources/a.txt"]', { button: 'right' });
+        await page.click('[data-action="menu.files.sort"]');
+      }
+      await expect.poll(order).toEqual(['Resources/big.txt', 'Resources/logo.png', 'Resources/a.txt']);
+
+      await page.hover('[data-file-entry="Resources/logo.png"]');
+      const thumb = page.locator('[data-thumb="Resources/logo.png"] img');
+      await thumb.waitFor();
+      expect(await thumb.getAttribute('src')).toMatch(/^data:image\/png;base64,iVBORw0KGgo/);
+      expect(await thumb.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBeGreaterThan(0);
+
+      // The container's picture comes through the reader.
+      await page.click('[data-file-entry="Resources/logo.png"]', { button: 'right' });
+      await page.click('[data-action="menu.files.encrypt"]');
+      await page.click('[data-dialog="notice"] [data-action="ask.ok"]');
+      await page.waitForSelector('[data-file-entry="Resources/logo.png.kel"]');
+      await page.mouse.move(0, 0);
+      await page.hover('[data-file-entry="Resources/logo.png.kel"]');
+      const kelThumb = page.locator('[data-thumb="Resources/logo.png.kel"] img');
+      await kelThumb.waitFor();
+      expect(await kelThumb.getAttribute('src')).toMatch(/^data:image\/png;base64,iVBORw0KGgo/);
+
+      await page.click('[data-file-entry="Resources/a.txt"]', { button: 'right' });
+      await page.click('[data-action="menu.files.notes"]');
+      await expect.poll(() => existsSync(join(dir, '项目说明.md'))).toBe(true);
+      const notes = readFileSync(join(dir, '项目说明.md'), 'utf8');
+      expect(notes).toContain('- 窗体数：1');
+      expect(notes).toMatch(/### Form1（\d+×\d+）/);
+
+      // Opening the code view on a form's handler file shows it in the panel.
+      await page.click('[data-action="view.code"]');
+      await page.click('[data-dock-tab="files"]');
+      await page.click('[data-code-file="Pics_cmd.py"]');
+      await page.waitForSelector('[data-region="files"][data-folder=""] [data-file-entry="Pics_cmd.py"][aria-selected="true"]');
       expect(errors).toEqual([]);
     } finally {
       await page.close();

@@ -106,6 +106,51 @@ TEST_F(PublishFlow, SecretScanStopsThenDriverBuildsToHundred) {
   EXPECT_NE(ReadText(fs::path(dir_) / "build/version_info.txt").find("filevers=(2, 1, 0, 0)"), std::string::npos);
 }
 
+// The dialog offers pip only where pip can install: a virtual environment with pip, not the
+// system's own interpreter (its packages belong to the system), not an environment without pip.
+TEST_F(PublishFlow, PipCanInstallSaysWhyNot) {
+  const fs::path bare = root_.path() / "bare";
+  ASSERT_EQ(std::system(("/usr/bin/python3 -m venv --without-pip '" + bare.string() + "'").c_str()), 0);
+  const struct {
+    std::string python;
+    bool ok;
+    const char* reason;
+  } cases[] = {
+      {python_, true, ""},
+      {"/usr/bin/python3", false, "system"},
+      {(bare / "bin/python").string(), false, "no-pip"},
+      {"/no/such/python", false, "broken"},
+  };
+  for (const auto& c : cases) {
+    auto answer = Run("pip_can_install", Json{{"python", c.python}});
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ((*answer)["ok"], c.ok) << c.python;
+    EXPECT_EQ((*answer)["reason"], c.reason) << c.python;
+  }
+}
+
+// The bundle list goes two folder levels down, folders before files, skips sources, secrets,
+// packaging files and earlier builds, and marks encrypted containers.
+TEST_F(PublishFlow, BundleListOffersResources) {
+  for (const char* rel : {"Resources/logo.png", "Resources/img/b.jpg", "Resources/img/deep/c.png", "Resources/a.png.kel",
+                          "notes.txt", "shop.db", "ai.json", "_kelo_assets.py", "dist/Demo/x.png", "build/y.png",
+                          "BackUp/z.png", "Resources/__pycache__/q.png"}) {
+    kelo::testing::WriteText(fs::path(dir_) / rel, "12345");
+  }
+  auto list = Run("publish_bundle_list", Json{{"dir", dir_}});
+  ASSERT_TRUE(list) << list.error();
+  std::vector<std::string> rels;
+  for (const Json& f : *list) rels.push_back(f["rel"]);
+  // README.md and ico.png come with the template.
+  const std::vector<std::string> expected = {"Resources/img/b.jpg", "Resources/a.png.kel", "Resources/logo.png",
+                                             "README.md",           "ico.png",             "notes.txt",
+                                             "shop.db"};
+  EXPECT_EQ(rels, expected);
+  EXPECT_EQ((*list)[1]["encrypted"], true);
+  EXPECT_EQ((*list)[2]["encrypted"], false);
+  EXPECT_EQ((*list)[2]["size"], 5);
+}
+
 TEST_F(PublishFlow, DirectCommandLine) {
   kelo::testing::WriteText(fs::path(dir_) / "Resources/x.png", "png");
   auto pid = Run("publish_project", Json{{"dir", dir_}, {"python", python_}, {"onefile", true}, {"noconsole", true},

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "kelo/common/base64.hpp"
+#include "kelo/packaging/bundle_files.hpp"
 #include "kelo/packaging/packager_args.hpp"
 #include "kelo/packaging/publish_files.hpp"
 #include "kelo/packaging/publish_options.hpp"
@@ -137,6 +138,24 @@ TEST(SecretFiles, NamesAndTexts) {
   EXPECT_EQ(MovedName("a/b\\c.key"), "a_b_c.key");
   EXPECT_EQ(BlockedMessage("cfg/app.ini", "含有密钥字段", 3), "工程里有不能打包的文件：cfg/app.ini — 含有密钥字段（还有 2 个）。先删掉或移出去再打包。");
   EXPECT_EQ(BlockedMessage("a.ini", "含有密钥字段", 1), "工程里有不能打包的文件：a.ini — 含有密钥字段。先删掉或移出去再打包。");
+}
+
+// The bundle list offers resources a program reads, never sources, packaging's own files, the
+// project file or a secret file, and never walks into backups or earlier builds.
+TEST(BundleFiles, OfferedNamesAndFolders) {
+  for (const char* name : {"logo.png", "LOGO.PNG", "a.b.jpeg", "shop.db", "x.sqlite3", "clip.mp4", "font.woff2",
+                           "logo.png.kel", "notes.md", "data.json", "song.mp3", "doc.pdf"}) {
+    EXPECT_TRUE(IsBundleFileName(name)) << name;
+  }
+  for (const char* name : {"main.py", "Form1_cmd.py", "x.pyc", "_kelo_assets.py", "_kelo_res.png", "_appicon.ico",
+                           "project.kelo.json", "PROJECT.KELO.JSON", "ai.json", "config.json", ".env", "server.key",
+                           "setup.exe", "README", ".png", "archive.zip", "png"}) {
+    EXPECT_FALSE(IsBundleFileName(name)) << name;
+  }
+  for (const char* name : {"__pycache__", "build", "dist", "BackUp", ".kelo", ".git", "node_modules"}) {
+    EXPECT_TRUE(IsBundleSkippedFolder(name)) << name;
+  }
+  for (const char* name : {"Resources", "data", "assets", "img"}) EXPECT_FALSE(IsBundleSkippedFolder(name)) << name;
 }
 
 TEST(PublishOptions, NormalisedAndChecked) {

@@ -22,6 +22,7 @@ struct DirEntry {
   std::string rel;  //!< the listed folder's rel + "/" + name, or the bare name at the base
   bool is_dir = false;
   uint64_t size = 0;  //!< bytes; 0 for folders
+  int64_t mtime_ms = 0;  //!< last change, milliseconds since 1970 (0 when unknown)
 };
 
 //! One file of the resource folder.

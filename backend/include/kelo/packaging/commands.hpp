@@ -9,6 +9,9 @@ namespace kelo::packaging {
 //! publish_scan {dir} → {hits: [{rel, reason, byName}], movable}: movable when every hit is a
 //! secret file by name.
 Result<Json> PublishScanCommand(host::CommandContext& ctx, const Json& args);
+//! publish_bundle_list {dir} → [{rel, size, encrypted}]: the files the dialog offers to bundle;
+//! encrypted containers (.kel) are always bundled.
+Result<Json> PublishBundleListCommand(host::CommandContext& ctx, const Json& args);
 //! publish_move_secrets {dir, rels} → {folder}: the files moved into .kelo/_moved_{time}/.
 Result<Json> PublishMoveSecretsCommand(host::CommandContext& ctx, const Json& args);
 //! start_publish {python, options} → {pid, output, entry} or {blocked: hits, movable}: saves the

@@ -4,6 +4,7 @@
 // icon files made from a PNG, writing and starting the build driver as the tracked child, and
 // the direct publish_project command line.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,16 @@ std::vector<SecretHit> ScanSecrets(const std::filesystem::path& root);
 //! the folder used. The first failure stops with "{rel}: {message}".
 Result<std::string> MoveSecrets(const std::filesystem::path& root, const std::vector<std::string>& rels,
                                 std::string_view stamp);
+
+//! A file the packaging dialog offers to bundle: project-relative ("/" separators) and its size.
+struct BundleFile {
+  std::string rel;
+  uintmax_t size = 0;
+};
+
+//! The bundle list of `root`, down to kBundleDepth folder levels: at each level folders first,
+//! then files, each by name; links are not followed.
+std::vector<BundleFile> ListBundleFiles(const std::filesystem::path& root);
 
 //! The plan of publish_project: outdir (default "dist"), name ("MyApp"), tool ("nuitka" only
 //! for exactly that), version ("1.0.0"), paths joined to dir, entry dir/main.py, the

@@ -21,6 +21,8 @@ Result<Json> NewFileCommand(host::CommandContext& ctx, const Json& args);
 //! new_database {base, folder, name, python, lang?} → {rel, name, dbPy}: the database made with
 //! the _kelo_meta table through the database bridge, and db.py written when there was none.
 Result<Json> NewDatabaseCommand(host::CommandContext& ctx, const Json& args);
+//! project_notes {} → rel: writes the open project's notes file (项目说明.md) at its root.
+Result<Json> ProjectNotesCommand(host::CommandContext& ctx, const Json& args);
 //! clean_project {base, confirmBuild?} → {removed, needsConfirm, errors}.
 Result<Json> CleanProjectCommand(host::CommandContext& ctx, const Json& args);
 

@@ -12,6 +12,9 @@ Result<Json> CreateVenvCommand(host::CommandContext& ctx, const Json& args);
 Result<Json> PipInstallCommand(host::CommandContext& ctx, const Json& args);
 //! pip_retry_plan {pkg, log}: the failure class of a pip error output and the retries for it.
 Result<Json> PipRetryPlanCommand(host::CommandContext& ctx, const Json& args);
+//! pip_can_install {python}: {ok, reason}; reason ("broken", "no-pip", "system") says why pip
+//! cannot install there.
+Result<Json> PipCanInstallCommand(host::CommandContext& ctx, const Json& args);
 //! has_python_module {python, module}: bool.
 Result<Json> HasPythonModuleCommand(host::CommandContext& ctx, const Json& args);
 //! has_pyinstaller {python}: bool.

@@ -12,6 +12,11 @@ namespace kelo::python {
 //! argument, never pasted into code, so no name can make it run anything.
 bool HasPythonModule(const std::string& python, const std::string& module);
 
+//! Why pip cannot install into `python`, or empty when it can: "broken" (the interpreter does
+//! not run), "no-pip", or "system" (a system interpreter whose packages the system's package
+//! manager owns: outside a virtual environment, with the EXTERNALLY-MANAGED marker; pip refuses).
+std::string PipInstallBlocker(const std::string& python);
+
 //! The arguments after the interpreter for one pip install: the fixed options, the trimmed
 //! non-empty extra arguments, then the package. A package that starts with "-" would be read as
 //! an option and is refused.

@@ -4,6 +4,7 @@
 // held in memory (fresh memory of that size costs more than the disk work on a loaded machine).
 // Each target is written to a temporary file beside it, brought to the disk and renamed.
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -11,11 +12,15 @@
 
 namespace kelo::resources {
 
-//! Writes the container of `plain` under `name` to `target`.
-Result<void> StreamPack(const std::filesystem::path& plain, const std::filesystem::path& target, std::string_view name);
+//! Writes the container of `plain` under `name` to `target`; answers the CRC-32 of the bytes it
+//! packed.
+Result<uint32_t> StreamPack(const std::filesystem::path& plain, const std::filesystem::path& target,
+                            std::string_view name);
 
-//! True when `container` decrypts, piece by piece, to exactly the bytes of `plain` under `name`.
-bool StreamHolds(const std::filesystem::path& container, const std::filesystem::path& plain, std::string_view name);
+//! True when `container` decrypts, piece by piece, to exactly the bytes of `plain` under `name`
+//! and its stored checksum is `plain_crc` (what StreamPack answered for those bytes).
+bool StreamHolds(const std::filesystem::path& container, const std::filesystem::path& plain, std::string_view name,
+                 uint32_t plain_crc);
 
 //! Decrypts `container` into `target` with the reader's messages; "校验失败，文件可能被改过" for a
 //! checksum mismatch or a compressed payload. Nothing is left at `target` on failure.
