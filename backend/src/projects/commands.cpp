@@ -59,6 +59,8 @@ Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
   // The editor reads the state with `store_state` next; `brief` spares sending the document twice.
   if (!(args.contains("brief") && args["brief"] == true)) state["project"] = open->store->project().json();
   state["warnings"] = LinkWarnings(open->store->dir(), LangOf(args));
+  // A folder that takes no writes opens for reading; the editor says so before any save fails.
+  state["readOnly"] = !open->fs.CanWrite(open->store->dir());
   Install(ctx, std::move(open));
   return state;
 }

@@ -30,6 +30,8 @@ export interface OpenedProject {
   project?: Record<string, unknown>;
   /** Texts to show once: the project's BackUp or Resources folder is a link out of it. */
   warnings: string[];
+  /** The folder takes no writes: saving will fail. */
+  readOnly?: boolean;
 }
 
 /**

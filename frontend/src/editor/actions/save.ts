@@ -1,5 +1,6 @@
 import { t } from '../../i18n';
 import { toast } from '../../ui/toast';
+import { reportSaveFailure } from '../save_failure';
 import { ctrl, type EditorAction } from './types';
 
 /** Saves (after any save already running) and says so; a failure shows its error. */
@@ -8,13 +9,14 @@ export const save: EditorAction = {
   label: 'editor.save',
   inFields: true,
   keyTest: (e) => ctrl(e) && !e.shiftKey && (e.key === 's' || e.key === 'S'),
-  async perform({ app, model }) {
+  async perform(ctx) {
+    const { app, model } = ctx;
     try {
       await model.save();
       app.addRecent(model.dir, model.name);
       toast('ok', t('editor.saved'));
     } catch (err) {
-      toast('err', t('editor.saveFailed', (err as Error).message));
+      reportSaveFailure(ctx, err);
     }
   },
 };

@@ -39,7 +39,7 @@ export type ActionName =
   | 'zoom.fit'
   | 'form.add';
 
-export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | null;
+export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | 'disk-changed' | 'folder-gone' | null;
 
 export interface EditorContext {
   app: App;
