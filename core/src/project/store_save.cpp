@@ -133,7 +133,9 @@ DiskReport ProjectStore::CheckDisk(const std::vector<CodeEdit>& edits) {
     if (text) seen.project_now = std::move(*text);
   }
   for (const CodeEdit& edit : edits) {
-    EditOnDisk found{edit.rel, edit.base, std::nullopt};
+    EditOnDisk found;
+    found.rel = edit.rel;
+    found.base = edit.base;
     const std::string path = JoinPath(dir_, edit.rel);
     if (fs.Exists(path) && !fs.IsDir(path)) {
       auto text = fs.ReadFile(path);

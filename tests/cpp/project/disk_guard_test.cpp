@@ -9,6 +9,17 @@
 namespace kelo::project::testing {
 namespace {
 
+EditOnDisk Edit(std::string rel, std::string base, std::optional<std::string> now, bool unreadable = false,
+                std::optional<std::string> shown = std::nullopt) {
+  EditOnDisk edit;
+  edit.rel = std::move(rel);
+  edit.base = std::move(base);
+  edit.now = std::move(now);
+  edit.unreadable = unreadable;
+  edit.shown_now = std::move(shown);
+  return edit;
+}
+
 // The verdict alone, from what was found on disk.
 TEST(JudgeDiskTest, DecidesWhatCountsAsAChange) {
   const std::string known = R"({"forms":[]})";
@@ -24,19 +35,19 @@ TEST(JudgeDiskTest, DecidesWhatCountsAsAChange) {
       {"project file deleted", {true, ContentHash(known), std::nullopt, {}}, false, {"project.kelo.json"}},
       {"never read: nothing to compare", {true, std::nullopt, "anything", {}}, false, {}},
       {"folder gone says only that",
-       {false, ContentHash(known), std::nullopt, {{"Form1_cmd.py", "a", "b"}}}, true, {}},
-      {"edit's base still on disk", {true, ContentHash(known), known, {{"Form1_cmd.py", "a", "a"}}}, false, {}},
+       {false, ContentHash(known), std::nullopt, {Edit("Form1_cmd.py", "a", "b")}}, true, {}},
+      {"edit's base still on disk", {true, ContentHash(known), known, {Edit("Form1_cmd.py", "a", "a")}}, false, {}},
       {"edited file changed by another writer",
-       {true, ContentHash(known), known, {{"Form1_cmd.py", "a", "b"}, {"util.py", "x", "x"}}}, false, {"Form1_cmd.py"}},
+       {true, ContentHash(known), known, {Edit("Form1_cmd.py", "a", "b"), Edit("util.py", "x", "x")}}, false, {"Form1_cmd.py"}},
       {"edited file deleted: nobody's text to lose",
-       {true, ContentHash(known), known, {{"Form1_cmd.py", "a", std::nullopt}}}, false, {}},
-      {"edited file unreadable", {true, ContentHash(known), known, {{"Form1_cmd.py", "a", "", true}}}, false, {"Form1_cmd.py"}},
+       {true, ContentHash(known), known, {Edit("Form1_cmd.py", "a", std::nullopt)}}, false, {}},
+      {"edited file unreadable", {true, ContentHash(known), known, {Edit("Form1_cmd.py", "a", "", true)}}, false, {"Form1_cmd.py"}},
       {"edit started from the code view's text (disk + new stubs)",
-       {true, ContentHash(known), known, {{"Form1_cmd.py", "a\nstub", "a", false, "a\nstub"}}}, false, {}},
+       {true, ContentHash(known), known, {Edit("Form1_cmd.py", "a\nstub", "a", false, "a\nstub")}}, false, {}},
       {"changed on disk, and not to what the code view showed",
-       {true, ContentHash(known), known, {{"Form1_cmd.py", "a\nstub", "b", false, "b\nstub"}}}, false, {"Form1_cmd.py"}},
+       {true, ContentHash(known), known, {Edit("Form1_cmd.py", "a\nstub", "b", false, "b\nstub")}}, false, {"Form1_cmd.py"}},
       {"project file listed first",
-       {true, ContentHash(known), "{}", {{"Form1_cmd.py", "a", "b"}}}, false, {"project.kelo.json", "Form1_cmd.py"}},
+       {true, ContentHash(known), "{}", {Edit("Form1_cmd.py", "a", "b")}}, false, {"project.kelo.json", "Form1_cmd.py"}},
   };
   for (const Case& c : cases) {
     const DiskReport report = JudgeDisk(c.seen);
