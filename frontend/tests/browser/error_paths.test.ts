@@ -199,7 +199,8 @@ describe('running', () => {
     process.kill(pid, 'SIGKILL');
     await waitForConsole('— 程序已退出（代码 137） —');
     await page.waitForSelector('[data-action="run"]:not([disabled])');
-    expect(await page.getAttribute('[data-action="stop"]', 'disabled')).not.toBeNull();
+    // Stop gives its place back to Run.
+    expect(await page.$('[data-action="stop"]')).toBeNull();
     writeFileSync(join(dir, handler), text);
   }, 60_000);
 });
