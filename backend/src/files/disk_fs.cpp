@@ -1,6 +1,8 @@
 #include "kelo/files/disk_fs.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <system_error>
 
 #include "kelo/files/project_files.hpp"
@@ -80,6 +82,18 @@ bool DiskFs::ResolvesInside(std::string_view base, std::string_view path) {
 
 int DiskFs::RemoveStaleWriteTemps(std::string_view folder) {
   return platform::RemoveStaleWriteTemps(PathFromUtf8(folder));
+}
+
+bool DiskFs::CanWrite(std::string_view folder) {
+  std::random_device random;
+  const fs::path probe = PathFromUtf8(folder) / (".kelo-write-probe-" + std::to_string(random() % 1000000));
+  {
+    std::ofstream file(probe, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+  }
+  std::error_code ec;
+  fs::remove(probe, ec);
+  return true;
 }
 
 }  // namespace kelo::files

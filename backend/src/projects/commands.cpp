@@ -64,6 +64,8 @@ Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
     state["project"] = open->store->project().json();
   }
   state["warnings"] = LinkWarnings(open->store->dir(), LangOf(args));
+  // A folder that takes no writes opens for reading; the editor says so before any save fails.
+  state["readOnly"] = !open->fs.CanWrite(open->store->dir());
   Install(ctx, std::move(open));
   return state;
 }

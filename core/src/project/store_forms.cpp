@@ -454,6 +454,8 @@ std::optional<EditorMemo> ProjectStore::ReadUiMemo() const { return ReadEditorMe
 void ProjectStore::WriteUiMemo(const std::optional<EditorMemo>& memo) {
   editor_memo_ = memo;
   // Writes are synchronous here, so they reach the disk in call order; failures are silent.
+  // A folder deleted behind the editor is not made again for the memo's sake.
+  if (disk_hash_ && !context_.fs->IsDir(dir_)) return;
   (void)WriteEditorMemo(*context_.fs, dir_, memo);
 }
 

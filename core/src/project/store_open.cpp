@@ -62,6 +62,7 @@ Result<std::unique_ptr<ProjectStore>> ProjectStore::Open(std::string_view dir, S
   // Temporary files of a save that was killed belong to no one any more.
   (void)context.fs->RemoveStaleWriteTemps(folder);
   auto store = std::make_unique<ProjectStore>(std::move(*project), folder, context);
+  store->disk_hash_ = ContentHash(*text);
   store->editor_memo_ = store->ReadUiMemo();
   return store;
 }

@@ -376,11 +376,45 @@ const std::vector<OpRow>& Table() {
        }},
       {"clearBreakpoints", OpScope::None, [](ProjectStore& s, const Json&) { s.ClearBreakpoints(); return Done(); }},
       // ---- files
+      // A save refused because another writer changed the project answers "DISK_CHANGED";
+      // `overwrite` is the user's choice to keep this version anyway.
       {"save", OpScope::None,
-       [](ProjectStore& s, const Json&) -> Result<Json> {
-         auto saved = s.Save();
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         // `code`: the code view's unsaved edits [{rel, content, base?}], written first.
+         std::vector<ProjectStore::CodeWrite> code;
+         if (const auto it = a.find("code"); it != a.end() && !it->is_null()) {
+           if (!it->is_array()) throw ArgError{"参数类型错误：code"};
+           for (const Json& c : *it) code.push_back({Text(c, "rel"), Text(c, "content"), OptText(c, "base")});
+         }
+         auto saved = s.SaveWithCode(code, a.contains("overwrite") && a["overwrite"] == true);
          if (!saved) return Error(saved.error());
-         return Done();
+         // The edited files as they are on disk now (a save may have added handler stubs): the
+         // texts the next edits start from.
+         Json written = Json::object();
+         for (const auto& c : code) {
+           if (auto text = s.fs().ReadFile(JoinPath(s.dir(), c.rel))) written[c.rel] = *text;
+         }
+         return Json{{"code", std::move(written)}};
+       }},
+      {"saveAs", OpScope::All,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         auto saved = s.SaveAs(Text(a, "dir"));
+         if (!saved) return Error(saved.error());
+         return Json(s.dir());
+       }},
+      // What changed on disk behind the editor: the project file, and the user files of `edits`
+      // ({rel, base}: the text an unsaved edit started from).
+      {"checkDisk", OpScope::None,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         std::vector<CodeEdit> edits;
+         if (const auto it = a.find("edits"); it != a.end() && !it->is_null()) {
+           if (!it->is_array()) throw ArgError{"参数类型错误：edits"};
+           for (const Json& e : *it) {
+             edits.push_back({Text(e, "rel"), Text(e, "base")});
+           }
+         }
+         const DiskReport report = s.CheckDisk(edits);
+         return Json{{"folderGone", report.folder_gone}, {"changed", report.changed}};
        }},
       {"generate", OpScope::None,
        [](ProjectStore& s, const Json&) -> Result<Json> {

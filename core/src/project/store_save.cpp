@@ -120,7 +120,101 @@ Result<std::vector<ProjectStore::OutputFile>> ProjectStore::Generate(std::string
   return GenerateKeepingModule(runtime, *gathered);
 }
 
-Result<void> ProjectStore::Save(std::string_view runtime) {
+DiskReport ProjectStore::CheckDisk(const std::vector<CodeEdit>& edits) {
+  Fs& fs = *context_.fs;
+  DiskObservation seen;
+  seen.known_project = disk_hash_;
+  // Before the store has read or written its folder (a project being created) there is no
+  // folder to have lost.
+  seen.folder_exists = !disk_hash_ || fs.IsDir(dir_);
+  if (!seen.folder_exists) return JudgeDisk(seen);
+  if (disk_hash_) {
+    auto text = fs.ReadFile(JoinPath(dir_, kProjectFile));
+    if (text) seen.project_now = std::move(*text);
+  }
+  for (const CodeEdit& edit : edits) {
+    EditOnDisk found;
+    found.rel = edit.rel;
+    found.base = edit.base;
+    const std::string path = JoinPath(dir_, edit.rel);
+    if (fs.Exists(path) && !fs.IsDir(path)) {
+      auto text = fs.ReadFile(path);
+      found.now = text ? std::move(*text) : std::string();
+      found.unreadable = !text;
+    }
+    seen.edits.push_back(std::move(found));
+  }
+  // The code view shows a handler file with the stubs of newly bound handlers added; an edit
+  // may have started from that text. Generated only when some edit's base is not the disk's.
+  const bool need_shown = std::any_of(seen.edits.begin(), seen.edits.end(), [](const EditOnDisk& e) {
+    return e.now && !e.unreadable && *e.now != e.base;
+  });
+  if (need_shown) {
+    if (auto files = Generate()) {
+      for (EditOnDisk& edit : seen.edits) {
+        for (const OutputFile& file : *files) {
+          if (!file.readonly && file.rel == edit.rel) edit.shown_now = file.content;
+        }
+      }
+    }
+  }
+  return JudgeDisk(seen);
+}
+
+Result<void> ProjectStore::SaveWithCode(const std::vector<CodeWrite>& code, bool overwrite) {
+  if (code.empty()) return Save({}, overwrite);
+  Fs& fs = *context_.fs;
+  if (disk_hash_) {
+    std::vector<CodeEdit> edits;
+    for (const CodeWrite& write : code) {
+      if (write.base) edits.push_back({write.rel, *write.base});
+    }
+    const DiskReport disk = CheckDisk(edits);
+    if (disk.folder_gone) return Error(std::string(kFolderGone));
+    if (!overwrite && !disk.changed.empty()) return Error(std::string(kDiskChanged));
+  }
+  std::vector<OutFile> out;
+  out.reserve(code.size());
+  for (const CodeWrite& write : code) out.push_back({write.rel, write.content});
+  if (auto written = fs.WriteProject(dir_, out); !written) {
+    if (fs.IsDir(dir_) && !fs.CanWrite(dir_)) return Error(std::string(kReadOnly));
+    return Error(written.error());
+  }
+  // The edits are on disk now, and the project file was checked above.
+  return Save({}, true);
+}
+
+Result<void> ProjectStore::SaveAs(std::string_view folder) {
+  Fs& fs = *context_.fs;
+  std::string target(folder);
+  while (target.size() > 1 && (target.back() == '/' || target.back() == '\\')) target.pop_back();
+  if (target.empty()) return Error(std::string(kBadName));
+  if (fs.Exists(target)) {
+    if (!fs.IsDir(target)) return Error(std::string(kExists));
+    auto entries = fs.List(target);
+    if (!entries) return Error(entries.error());
+    if (!entries->empty()) return Error(std::string(kExists));
+  }
+  const std::string old_dir = dir_;
+  const std::optional<uint64_t> old_hash = disk_hash_;
+  dir_ = target;
+  disk_hash_.reset();
+  auto saved = Save();
+  if (!saved) {
+    dir_ = old_dir;
+    disk_hash_ = old_hash;
+    return saved;
+  }
+  Notify();
+  return Ok();
+}
+
+Result<void> ProjectStore::Save(std::string_view runtime, bool overwrite) {
+  if (disk_hash_) {
+    const DiskReport disk = CheckDisk();
+    if (disk.folder_gone) return Error(std::string(kFolderGone));
+    if (!overwrite && !disk.changed.empty()) return Error(std::string(kDiskChanged));
+  }
   const uint64_t seq_at_start = edit_seq_;
   auto gathered = GatherExistingTexts();
   if (!gathered) return Error(gathered.error());
@@ -144,7 +238,11 @@ Result<void> ProjectStore::Save(std::string_view runtime) {
   for (const std::string& folder : folders) {
     (void)context_.fs->RemoveStaleWriteTemps(folder.empty() ? dir_ : JoinPath(dir_, folder));
   }
-  if (auto written = context_.fs->WriteProject(dir_, out); !written) return Error(written.error());
+  if (auto written = context_.fs->WriteProject(dir_, out); !written) {
+    if (context_.fs->IsDir(dir_) && !context_.fs->CanWrite(dir_)) return Error(std::string(kReadOnly));
+    return Error(written.error());
+  }
+  disk_hash_ = ContentHash(files->back().content);
   // The record follows the files it describes. Lost or cut short, it only costs a full
   // generation next time: a module is taken from disk only when its text is as recorded.
   if (reuse && !reuse->record.empty() && reuse->record != reuse->old_record) {
@@ -259,6 +357,7 @@ Result<void> ProjectStore::Reload() {
   auto loaded = Load(*text);
   if (!loaded) return Error(loaded.error());
   project_ = std::move(*loaded);
+  disk_hash_ = ContentHash(*text);
   SelectEntryForm();
   history_.clear();
   future_.clear();

@@ -33,6 +33,8 @@ export interface OpenedProject {
   state?: StoreState;
   /** Texts to show once: the project's BackUp or Resources folder is a link out of it. */
   warnings: string[];
+  /** The folder takes no writes: saving will fail. */
+  readOnly?: boolean;
 }
 
 /**

@@ -60,6 +60,13 @@ export interface StoreChange {
   forms: string[] | null;
 }
 
+/** What changed on disk behind the editor. */
+export interface DiskReport {
+  folderGone: boolean;
+  /** Project-relative files another writer changed (the project file first). */
+  changed: string[];
+}
+
 export interface GeneratedFile {
   rel: string;
   readonly: boolean;

@@ -72,6 +72,7 @@ export async function openFolder(app: App, dir: string): Promise<StoreState> {
   // A BackUp or Resources folder that is a link out of the project is refused by every
   // command: say so once here.
   for (const warning of opened.warnings ?? []) toast('err', warning);
+  if (opened.readOnly) toast('err', t('disk.readOnlyOpen'));
   const state = opened.state ?? (await storeState());
   void mkdir(`${state.dir}/Resources`).catch(() => undefined);
   if (app.settings.backupOnOpen !== false) {

@@ -110,6 +110,9 @@ function pick(list: GeneratedFile[], ctx: EditorContext): GeneratedFile | undefi
 export function CodeView({ ctx }: { ctx: EditorContext }) {
   const { model } = ctx;
   const [files, setFiles] = useState<GeneratedFile[] | null>(null);
+  // The `codeSeq` the list was read at: after files change on disk the editor waits for a list
+  // read since, so that it never shows (or starts edits from) the text from before.
+  const [filesSeq, setFilesSeq] = useState(-1);
   const [error, setError] = useState('');
   const host = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
@@ -131,12 +134,14 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   // Stale requests are dropped: only the latest generation is shown.
   useEffect(() => {
     let live = true;
+    const seq = model.codeSeq;
     model
       .op<GeneratedFile[]>('generate')
       .then((generated) => withOtherFiles(model.dir, generated, model.codeFile))
       .then((list) => {
         if (!live) return;
         setFiles(list);
+        setFilesSeq(seq);
         setError('');
       })
       .catch((err) => live && setError((err as Error).message));
@@ -277,16 +282,17 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   // The editor shows the chosen file: a new state when the file changes or was reread from
   // disk; pending edits of a file survive regenerations of the list.
   useEffect(() => {
-    if (!host.current || !open) return;
+    if (!host.current || !open || filesSeq !== model.codeSeq) return;
     const seq = model.codeSeq;
     if (shown.current && shown.current.rel === open.rel && shown.current.seq === seq && view.current) return;
+    if (!open.readonly) model.readCode(open.rel, open.content);
     const text = model.codeEdits.get(open.rel) ?? open.content;
     const state = EditorState.create({ doc: text, extensions: extensions(open, text) });
     if (!view.current) view.current = new EditorView({ state, parent: host.current });
     else view.current.setState(state);
     shown.current = { rel: open.rel, seq };
     setPanelText(text);
-  }, [open?.rel, model.codeSeq, files === null]);
+  }, [open?.rel, model.codeSeq, files === null, filesSeq]);
 
   // A regenerated read-only file is shown as it now is.
   useEffect(() => {

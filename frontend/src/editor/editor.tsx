@@ -6,10 +6,12 @@ import type { App } from '../app/app';
 import type { StoreState } from '../api/store';
 import { BackupDialog } from '../dialogs/backup_dialog';
 import { DiagnosticsDialog } from '../dialogs/diagnostics_dialog';
+import { DiskChangedDialog, FolderGoneDialog } from '../dialogs/disk_dialogs';
 import { HelpDialog } from '../dialogs/help_dialog';
 import { PublishDialog } from '../dialogs/publish_dialog';
 import { t } from '../i18n';
 import { dialogOpen } from '../ui/modal';
+import { toast } from '../ui/toast';
 import { actionForKey, runAction } from './actions/registry';
 import type { DialogName, EditorContext } from './actions/types';
 import { Centre } from './centre';
@@ -81,6 +83,37 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
     if (autorun) runAction('run', ctxRef.current);
   }, []);
 
+  // Coming back to the window: a change another writer made meanwhile is looked for now rather
+  // than at the next save. With nothing unsaved here the disk's version is simply taken.
+  useEffect(() => {
+    let checking = false;
+    const onFocus = async () => {
+      if (checking || ctxRef.current.dialog !== null) return;
+      checking = true;
+      try {
+        const report = await model.checkDisk();
+        if (report.folderGone) {
+          ctxRef.current.openDialog('folder-gone');
+        } else if (report.changed.length > 0) {
+          if (model.state.dirty || model.codeDirty.size > 0) {
+            model.diskChanged = report.changed;
+            ctxRef.current.openDialog('disk-changed');
+          } else {
+            await model.reloadFromDisk();
+            toast('ok', t('disk.changedOutside'));
+          }
+        }
+      } catch (err) {
+        console.warn('disk check failed', err);
+      } finally {
+        checking = false;
+      }
+    };
+    const listener = () => void onFocus();
+    window.addEventListener('focus', listener);
+    return () => window.removeEventListener('focus', listener);
+  }, [model]);
+
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const action = actionForKey(e, dialog !== null || dialogOpen(), undefined, ctx);
@@ -108,6 +141,8 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
       {dialog === 'backup' && <BackupDialog ctx={ctx} onClose={() => setDialog(null)} />}
       {dialog === 'help' && <HelpDialog onClose={() => setDialog(null)} />}
       {dialog === 'publish' && <PublishDialog ctx={ctx} onClose={() => setDialog(null)} />}
+      {dialog === 'disk-changed' && <DiskChangedDialog ctx={ctx} onClose={() => setDialog(null)} />}
+      {dialog === 'folder-gone' && <FolderGoneDialog ctx={ctx} onClose={() => setDialog(null)} />}
       {dialog === 'diagnostics' && <DiagnosticsDialog settings={app.settings} onClose={() => setDialog(null)} />}
     </div>
   );

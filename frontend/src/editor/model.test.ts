@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import type { FormDoc, StoreState } from '../api/store';
 import { actionForKey } from './actions/registry';
-import { EditorModel, mergeState, type StoreApi } from './model';
+import { EditorModel, mergeState, SaveRefused, type StoreApi } from './model';
 
 const form = (id: string, n = 0): FormDoc => ({ id, name: id, width: 100, height: 100, widgets: [], n }) as FormDoc;
 function state(rev: number, forms: FormDoc[], complete: boolean, order = forms.map((f) => f.id)): StoreState {
@@ -65,6 +65,41 @@ describe('editor model', () => {
     await new Promise((r) => setTimeout(r, 0));
     expect(asked).toEqual([['a'], undefined]);
     expect(model.state.revision).toBe(5);
+  });
+
+  // A refused save keeps the code edits, names the files from the disk check, and an overwrite
+  // then sends the same edits; the next edits start from the text the save left on disk.
+  it('keeps code edits through a refused save and sends them with their base', async () => {
+    const calls: Array<[string, Record<string, unknown>]> = [];
+    let refuse = true;
+    const api: StoreApi = {
+      op: (async (name: string, args: Record<string, unknown>) => {
+        calls.push([name, args]);
+        if (name === 'save' && refuse) {
+          refuse = false;
+          throw new Error('DISK_CHANGED');
+        }
+        const value = name === 'checkDisk' ? { folderGone: false, changed: ['P_cmd.py'] } : { code: { 'P_cmd.py': 'mine\n# stub\n' } };
+        return { value, state: state(1, [form('a')], true) };
+      }) as unknown as StoreApi['op'],
+      state: async () => state(1, [form('a')], true),
+      onChange: () => () => undefined,
+    };
+    const model = new EditorModel(state(1, [form('a')], true), 'zh', api);
+    model.readCode('P_cmd.py', 'old\n');
+    model.editCode('P_cmd.py', 'mine\n');
+    const err = await model.save().catch((e: unknown) => e);
+    expect(err).toBeInstanceOf(SaveRefused);
+    expect((err as SaveRefused).code).toBe('DISK_CHANGED');
+    expect((err as SaveRefused).files).toEqual(['P_cmd.py']);
+    expect(calls[0]).toEqual(['save', { code: [{ rel: 'P_cmd.py', content: 'mine\n', base: 'old\n' }] }]);
+    expect(calls[1]).toEqual(['checkDisk', { edits: [{ rel: 'P_cmd.py', base: 'old\n' }] }]);
+    expect(model.codeEdits.get('P_cmd.py')).toBe('mine\n');
+
+    await model.save(true);
+    expect(calls[2]).toEqual(['save', { code: [{ rel: 'P_cmd.py', content: 'mine\n', base: 'old\n' }], overwrite: true }]);
+    expect(model.codeEdits.size).toBe(0);
+    expect(model.codeBase.get('P_cmd.py')).toBe('mine\n# stub\n');
   });
 
   // Our own operation's change event comes before its reply: fetching then would read the state

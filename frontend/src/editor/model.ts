@@ -1,9 +1,9 @@
 // The editor's model of the open project: a read-only copy of the host store's state, kept up
 // to date from operation replies and "store:change" events, plus the window's own view state.
 // Every change of the document is a store operation in the host; nothing here edits the copy.
-import { writeProject } from '../api/files';
 import { NavStack } from './code/navigation';
-import { onStoreChange, storeOp, storeState, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
+import { onStoreChange, storeOp, storeState, type DiskReport, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
+import { t } from '../i18n';
 
 type Listener = () => void;
 export type View = 'design' | 'code';
@@ -49,6 +49,29 @@ export function fillMissingForms(current: StoreState, older: StoreState): StoreS
   return { ...current, forms, complete: current.formOrder.every((id) => id in forms) };
 }
 
+/** Codes of a save that wrote nothing, answered by the host's store. */
+export type RefusalCode = 'DISK_CHANGED' | 'FOLDER_GONE' | 'READ_ONLY';
+const REFUSALS: Record<RefusalCode, string> = {
+  DISK_CHANGED: 'disk.changedFailed',
+  FOLDER_GONE: 'disk.goneFailed',
+  READ_ONLY: 'disk.readOnly',
+};
+
+/** A save the store refused; its message is for the user, `files` what changed on disk. */
+export class SaveRefused extends Error {
+  constructor(
+    readonly code: RefusalCode,
+    readonly files: string[] = [],
+  ) {
+    super(t(REFUSALS[code]));
+  }
+}
+
+export function refusalCode(err: unknown): RefusalCode | null {
+  const message = err instanceof Error ? err.message : String(err);
+  return message in REFUSALS ? (message as RefusalCode) : null;
+}
+
 export class EditorModel {
   state: StoreState;
   view: View;
@@ -59,6 +82,10 @@ export class EditorModel {
   codeDirty = new Set<string>();
   /** Texts of user files edited in the code view and not saved yet (rel → text). */
   codeEdits = new Map<string, string>();
+  /** The text each user file had when the code view read it (what an edit starts from). */
+  codeBase = new Map<string, string>();
+  /** The files another writer changed, as the last refused save found them. */
+  diskChanged: string[] = [];
   /** The line the debugger stands on (file, line), drawn by the code view. */
   debugLine: { file: string; line: number } | null = null;
   private readonly listeners = new Set<Listener>();
@@ -194,14 +221,26 @@ export class EditorModel {
   /** The newest revision a change event announced. */
   private announced = 0;
 
-  /** Saves after every save already queued; resolves true on success, rejects with the error. */
-  save(): Promise<boolean> {
+  /**
+   * Saves after every save already queued, the code view's edits with it; resolves true on
+   * success. A refusal rejects with `SaveRefused` (for "DISK_CHANGED" with the files that
+   * changed); `overwrite` is the user's choice to write over changes made on disk.
+   */
+  save(overwrite = false): Promise<boolean> {
     const run = async () => {
-      // A save reads the user's handler files from disk: edits go there first.
       const edits = [...this.codeEdits].map(([rel, content]) => ({ rel, content }));
-      if (edits.length > 0) await writeProject(this.dir, edits);
-      for (const e of edits) if (this.codeEdits.get(e.rel) === e.content) this.codeEdits.delete(e.rel);
-      await this.op('save');
+      const code = edits.map((e) => (this.codeBase.has(e.rel) ? { ...e, base: this.codeBase.get(e.rel) } : e));
+      let reply: { code?: Record<string, string> } | null;
+      try {
+        reply = await this.op<{ code?: Record<string, string> } | null>('save', overwrite ? { code, overwrite: true } : { code });
+      } catch (err) {
+        throw await this.refusal(err, code);
+      }
+      for (const e of edits) {
+        // The next edits start from the file as the save left it (handler stubs included).
+        this.codeBase.set(e.rel, reply?.code?.[e.rel] ?? e.content);
+        if (this.codeEdits.get(e.rel) === e.content) this.codeEdits.delete(e.rel);
+      }
       if (this.codeEdits.size === 0) this.codeDirty.clear();
       this.savedSeq++;
       this.notify();
@@ -210,6 +249,46 @@ export class EditorModel {
     const next = this.saving.then(run, run);
     this.saving = next.catch(() => false);
     return next;
+  }
+
+  // A refusal code becomes a `SaveRefused`; the files behind "DISK_CHANGED" are asked for.
+  private async refusal(err: unknown, code: Array<{ rel: string; base?: string }>): Promise<unknown> {
+    const which = refusalCode(err);
+    if (which !== 'DISK_CHANGED') return which ? new SaveRefused(which) : err;
+    const report = await this.checkDisk(code).catch(() => null);
+    return new SaveRefused(report?.folderGone ? 'FOLDER_GONE' : 'DISK_CHANGED', report?.changed ?? []);
+  }
+
+  /** What changed on disk behind the editor (the project file, and files with unsaved edits). */
+  checkDisk(code?: Array<{ rel: string; base?: string }>): Promise<DiskReport> {
+    const list = code ?? [...this.codeEdits.keys()].map((rel) => ({ rel, base: this.codeBase.get(rel) }));
+    const edits = list.filter((e): e is { rel: string; base: string } => typeof e.base === 'string').map((e) => ({ rel: e.rel, base: e.base }));
+    return this.op<DiskReport>('checkDisk', { edits });
+  }
+
+  /** Takes the disk's version of everything: the document, and the code view's files. */
+  async reloadFromDisk(): Promise<void> {
+    await this.op('reload');
+    this.codeBase.clear();
+    this.reloadCode();
+  }
+
+  /**
+   * Saves the work into another folder (missing or empty) and goes on there: the document, the
+   * code view's edits, and the texts of user files it read before the old folder went away.
+   */
+  async saveCopy(dir: string): Promise<void> {
+    const texts = new Map(this.codeBase);
+    for (const [rel, text] of this.codeEdits) texts.set(rel, text);
+    await this.op('saveAs', { dir });
+    const code = [...texts].map(([rel, content]) => ({ rel, content }));
+    if (code.length > 0) await this.op('save', { code, overwrite: true });
+    this.codeBase = texts;
+    this.codeEdits.clear();
+    this.codeDirty.clear();
+    this.savedSeq++;
+    this.codeSeq++;
+    this.notify();
   }
 
   setView(view: View): void {
@@ -240,6 +319,11 @@ export class EditorModel {
 
   /** Grows when files changed on disk behind the code view, which then reads them again. */
   codeSeq = 0;
+
+  /** Records the text of a user file as the code view read it from disk. */
+  readCode(rel: string, text: string): void {
+    if (!this.codeEdits.has(rel)) this.codeBase.set(rel, text);
+  }
 
   reloadCode(): void {
     this.codeEdits.clear();

@@ -65,6 +65,20 @@ TEST(DiskFs, HasContentOnlyForTheExactBytes) {
   }
 }
 
+// The write probe answers for the folder itself and leaves nothing behind in it; a folder that
+// is gone or is a file takes no writes.
+TEST(DiskFs, CanWriteProbesWithoutLeavingAFile) {
+  TempDir dir;
+  dir.Write("file.txt", "x");
+  DiskFs disk;
+  EXPECT_TRUE(disk.CanWrite(U(dir.path())));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "the probe file must be removed";
+  EXPECT_FALSE(disk.CanWrite(U(dir / "gone")));
+  EXPECT_FALSE(disk.CanWrite(U(dir / "file.txt")));
+}
+
 // Every escape from the project is refused with the path as the UI sent it, and nothing from
 // the refused file onwards is written.
 TEST(WriteProject, RefusesPathsThatLeaveTheProject) {

@@ -20,6 +20,9 @@ class DiskFs : public Fs {
   Result<std::vector<FsEntry>> List(std::string_view path) override;
   bool ResolvesInside(std::string_view base, std::string_view path) override;
   int RemoveStaleWriteTemps(std::string_view folder) override;
+  //! Creates and removes a probe file: permission bits alone do not tell (root ignores them;
+  //! a read-only mount or an immutable folder refuses everyone).
+  bool CanWrite(std::string_view folder) override;
 };
 
 }  // namespace kelo::files

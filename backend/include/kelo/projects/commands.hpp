@@ -22,8 +22,9 @@ struct OpenProject {
   std::unique_ptr<project::ProjectStore> store;
 };
 
-//! project_open {dir, lang?} → {dir, revision, project, warnings}: opens the folder as the
-//! editor's project (replacing one already open); "NOT_PROJECT" or the load error otherwise.
+//! project_open {dir, lang?} → {dir, revision, project, warnings, readOnly}: opens the folder as
+//! the editor's project (replacing one already open); "NOT_PROJECT" or the load error otherwise.
+//! `readOnly`: the folder takes no writes (saving will fail).
 //! `warnings` holds a text for each of the project's BackUp and Resources folders that is a
 //! link out of the project (the commands refuse to go through it, backups included).
 Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args);

@@ -69,6 +69,12 @@ class Fs {
   //! Removes from `folder` (not below it) the temporary files of writes whose process has
   //! ended (names of `paths::WriteTempName`'s form); answers how many went.
   virtual int RemoveStaleWriteTemps(std::string_view folder) = 0;
+  //! True when a file can be created in `folder` now (asked after a failed write, to tell a
+  //! read-only folder from other failures).
+  virtual bool CanWrite(std::string_view folder) {
+    (void)folder;
+    return true;
+  }
 };
 
 //! `base` + "/" + `rel` (no doubled separator; an empty side gives the other).

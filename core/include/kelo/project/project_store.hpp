@@ -27,6 +27,7 @@
 #include "kelo/common/random.hpp"
 #include "kelo/common/result.hpp"
 #include "kelo/common/text.hpp"
+#include "kelo/project/disk_guard.hpp"
 #include "kelo/project/document.hpp"
 #include "kelo/project/editor_memo.hpp"
 
@@ -311,7 +312,28 @@ class ProjectStore {
 
   //! Generates the files and writes them with the project file last, then removes files the new
   //! layout no longer uses. `runtime` overrides the project's for this save ("" keeps it).
-  Result<void> Save(std::string_view runtime = {});
+  //! Nothing is written and the answer is "FOLDER_GONE" when the project folder has gone since
+  //! it was read, "DISK_CHANGED" when another writer changed the project file (unless
+  //! `overwrite`), "READ_ONLY" when the write failed because the folder takes no writes.
+  Result<void> Save(std::string_view runtime = {}, bool overwrite = false);
+  //! An unsaved edit of a user file from the code view: its new text, and the text the edit
+  //! started from when known (then a change on disk since is caught).
+  struct CodeWrite {
+    std::string rel;
+    std::string content;
+    std::optional<std::string> base;
+  };
+  //! Writes the code view's edits, then saves: the same refusals as `Save`, with an edited file
+  //! changed on disk since its edit began counting as "DISK_CHANGED" too. Nothing is written
+  //! when refused.
+  Result<void> SaveWithCode(const std::vector<CodeWrite>& code, bool overwrite = false);
+  //! Saves the project into `folder` (missing or empty) and goes on there: the way out for
+  //! work whose folder was deleted. "EXISTS" for a folder that holds files; on any failure the
+  //! store stays where it was.
+  Result<void> SaveAs(std::string_view folder);
+  //! Compares the disk with what the store last read or wrote, and the code view's unsaved
+  //! `edits` with the texts they started from.
+  DiskReport CheckDisk(const std::vector<CodeEdit>& edits = {});
   //! The complete file list a save would write (project file last).
   struct OutputFile {
     std::string rel;
@@ -400,6 +422,8 @@ class ProjectStore {
   std::map<std::string, std::string> renamed_handlers_;
   std::optional<EditorMemo> editor_memo_;
   std::string creation_warning_;
+  //! Content hash of the project file as last read or written; empty before either.
+  std::optional<uint64_t> disk_hash_;
   //! Shared with the unsubscribe functions handed out, so that calling one after the store is
   //! gone does nothing.
   std::shared_ptr<std::map<uint64_t, Listener>> listeners_;

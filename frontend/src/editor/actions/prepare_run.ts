@@ -4,6 +4,7 @@ import { chosenPython, pythonPending } from '../../app/python_choice';
 import { storeOp, type GeneratedFile } from '../../api/store';
 import { t } from '../../i18n';
 import { toast } from '../../ui/toast';
+import { reportSaveFailure } from '../save_failure';
 import type { EditorContext } from './types';
 
 export async function prepareRun(ctx: EditorContext): Promise<string | null> {
@@ -17,7 +18,7 @@ export async function prepareRun(ctx: EditorContext): Promise<string | null> {
   try {
     await model.save();
   } catch (err) {
-    toast('err', t('editor.saveFailed', (err as Error).message));
+    reportSaveFailure(ctx, err);
     return null;
   }
   // Traceback links leave the generated files alone.

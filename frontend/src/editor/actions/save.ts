@@ -1,6 +1,7 @@
 import { checkDeletedHandlers } from '../../designer/handler_code';
 import { t } from '../../i18n';
 import { toast } from '../../ui/toast';
+import { reportSaveFailure } from '../save_failure';
 import { ctrl, type EditorAction } from './types';
 
 /** Saves (after any save already running) and says so; a failure shows its error. */
@@ -17,7 +18,7 @@ export const save: EditorAction = {
       app.addRecent(model.dir, model.name);
       toast('ok', t('editor.saved'));
     } catch (err) {
-      toast('err', t('editor.saveFailed', (err as Error).message));
+      reportSaveFailure(ctx, err);
     }
   },
 };

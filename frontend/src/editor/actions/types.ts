@@ -40,7 +40,7 @@ export type ActionName =
   | 'form.add'
   | 'context.menu';
 
-export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | null;
+export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | 'disk-changed' | 'folder-gone' | null;
 
 export interface EditorContext {
   app: App;

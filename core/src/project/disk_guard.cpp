@@ -1,0 +1,32 @@
+#include "kelo/project/disk_guard.hpp"
+
+#include "kelo/project/document.hpp"
+
+namespace kelo::project {
+
+uint64_t ContentHash(std::string_view bytes) {
+  uint64_t hash = 1469598103934665603ULL;
+  for (unsigned char byte : bytes) {
+    hash ^= byte;
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+DiskReport JudgeDisk(const DiskObservation& seen) {
+  DiskReport report;
+  if (!seen.folder_exists) {
+    report.folder_gone = true;
+    return report;
+  }
+  if (seen.known_project && (!seen.project_now || ContentHash(*seen.project_now) != *seen.known_project)) {
+    report.changed.emplace_back(kProjectFile);
+  }
+  for (const EditOnDisk& edit : seen.edits) {
+    const bool differs = edit.now && *edit.now != edit.base && (!edit.shown_now || *edit.shown_now != edit.base);
+    if (edit.unreadable || differs) report.changed.push_back(edit.rel);
+  }
+  return report;
+}
+
+}  // namespace kelo::project
