@@ -110,9 +110,16 @@ TEST_F(FileCommands, WriteProjectAcceptsBothFileShapes) {
 TEST_F(FileCommands, ListingShapes) {
   dir_.Write("Resources/logo.png", "12");
   dir_.Write("main.py", "");
-  EXPECT_EQ(Ok("list_dir", {{"base", dir_.path().string()}, {"rel", ""}}),
-            Json::parse(R"([{"name":"Resources","rel":"Resources","isDir":true,"size":0},
-                            {"name":"main.py","rel":"main.py","isDir":false,"size":0}])"));
+  // Each entry carries its modification time (milliseconds since the epoch) for sorting by time.
+  Json listing = Ok("list_dir", {{"base", dir_.path().string()}, {"rel", ""}});
+  ASSERT_EQ(listing.size(), 2u);
+  for (Json& entry : listing) {
+    ASSERT_TRUE(entry["mtime"].is_number_integer()) << entry.dump();
+    EXPECT_GT(entry["mtime"].get<int64_t>(), 1'600'000'000'000);
+    entry.erase("mtime");
+  }
+  EXPECT_EQ(listing, Json::parse(R"([{"name":"Resources","rel":"Resources","isDir":true,"size":0},
+                                      {"name":"main.py","rel":"main.py","isDir":false,"size":0}])"));
   EXPECT_EQ(Ok("list_assets", {{"dir", dir_.path().string()}}),
             Json::parse(R"([{"name":"logo.png","rel":"Resources/logo.png","size":2}])"));
   EXPECT_EQ(Ok("import_assets", {{"dir", P("q")}, {"files", {P("Resources/logo.png"), P("Resources/logo.png")}}}),
