@@ -32,6 +32,8 @@ export function TypingField({ ctx, widget, canvas }: { ctx: EditorContext; widge
   const [editing, setEditing] = useState(false);
   const editingRef = useRef(false);
   editingRef.current = editing;
+  const canvasRef = useRef(canvas);
+  canvasRef.current = canvas;
 
   // Idle, the field holds the widget's text with the caret at its end, so typing appends.
   useLayoutEffect(() => {
@@ -53,9 +55,13 @@ export function TypingField({ ctx, widget, canvas }: { ctx: EditorContext; widge
     el.style.minWidth = `${Math.max(160, Math.round(r.width))}px`;
   });
 
+  // The field takes the focus only from the page or the surface: a control the user reached
+  // with Tab keeps it, so keyboard use of the panels is never pulled back to the widget.
   useEffect(() => {
     const el = ref.current;
-    if (!el || otherInputFocused(el) || dialogOpen() || document.activeElement === el) return;
+    if (!el || dialogOpen() || document.activeElement === el) return;
+    const a = document.activeElement;
+    if (a && a !== document.body && !canvas?.contains(a)) return;
     el.focus({ preventScroll: true });
   });
 
@@ -66,6 +72,8 @@ export function TypingField({ ctx, widget, canvas }: { ctx: EditorContext; widge
     const onKey = (e: KeyboardEvent) => {
       const el = ref.current;
       if (!el || document.activeElement === el || e.key.length !== 1 || e.ctrlKey || e.metaKey || e.altKey) return;
+      // Space on a focused control presses it.
+      if (e.key === ' ' && document.activeElement !== document.body && !canvasRef.current?.contains(document.activeElement)) return;
       if (otherInputFocused(el) || dialogOpen()) return;
       el.focus({ preventScroll: true });
     };
