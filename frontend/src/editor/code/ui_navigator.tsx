@@ -1,7 +1,7 @@
 // The side panel's UI navigator: the form's widgets as a tree and a thumbnail, the events of the
 // chosen widget (or of the window) with their handlers, binding and unbinding them, and the
 // widget's common calls inserted at the code view's cursor.
-import { useRef, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import type { FormDoc, WidgetDoc } from '../../api/store';
 import { label, typeDef } from '../../designer/catalog';
 import { formKey } from '../../designer/events_panel';
@@ -13,7 +13,6 @@ import { commonCalls } from './common_calls';
 
 const THUMB_W = 226;
 const THUMB_H = 172;
-const DOUBLE_CLICK_MS = 420;
 const WINDOW_EVENTS = ['close', 'keydown', 'keyup'];
 
 interface EventRow {
@@ -89,7 +88,6 @@ export function UiNavigator({ ctx, onInsert }: { ctx: EditorContext; onInsert(co
   const form = model.activeForm();
   const [eventKey, setEventKey] = useState('');
   const [callIndex, setCallIndex] = useState(0);
-  const lastClick = useRef<{ key: string; at: number }>({ key: '', at: 0 });
   if (!form) return <p class="muted">{t('code.panel.noForm')}</p>;
   const failed = (err: unknown) => toast('err', (err as Error).message);
   const widget = form.widgets.find((w) => w.id === model.state.selection) ?? null;
@@ -109,13 +107,9 @@ export function UiNavigator({ ctx, onInsert }: { ctx: EditorContext; onInsert(co
     }
     void bindAndOpen(ctx, widget.id, row.key).catch(failed);
   };
-  const clickEvent = (row: EventRow) => {
-    const now = Date.now();
-    const twice = lastClick.current.key === row.key && now - lastClick.current.at <= DOUBLE_CLICK_MS;
-    lastClick.current = { key: twice ? '' : row.key, at: now };
-    setEventKey(row.key);
-    if (twice) open(row);
-  };
+  // A double click opens the row's handler (binding it first); two single clicks with something
+  // else between them are two choices, never a double click.
+  const clickEvent = (row: EventRow) => setEventKey(row.key);
   const bindOrUnbind = () => {
     if (!chosen) return void toast('info', t('code.panel.pickEvent'));
     if (!chosen.handler || chosen.key === 'load') return open(chosen);
@@ -149,7 +143,7 @@ export function UiNavigator({ ctx, onInsert }: { ctx: EditorContext; onInsert(co
       <div class="nav-events">
         {events.map((row) => (
           <button key={row.key} type="button" class={row.key === chosen?.key ? 'nav-event active' : 'nav-event'} data-nav-event={row.key}
-            onClick={() => clickEvent(row)}>
+            onClick={() => clickEvent(row)} onDblClick={() => open(row)}>
             <span>{row.label}</span>
             <code class={row.handler ? '' : 'muted'}>{row.handler || t('code.panel.unbound')}</code>
           </button>
