@@ -54,6 +54,7 @@ XDG_CONFIG_HOME="$work/config" KELO_REPORT_READY=1 "$studio" "$work/Greeter" >"$
 pid=$!
 editor_title="Kelo - Greeter · Turn every Python idea into a real app"
 wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^${editor_title}\$" | head -1)" || true
+[[ -n "$wid" ]] || { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sed "s/^/visible window: /"; cat "$work/out2"; }
 [[ -n "$wid" ]] || { cat "$work/err2"; fail "the project did not open in the editor"; }
 # The page retitles the window once the editor has painted; the window then resizes to the
 # editor's size and repaints.
