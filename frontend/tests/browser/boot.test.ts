@@ -53,6 +53,9 @@ describe('launcher shell', () => {
       expect(config.theme).toBe('light');
       await page.screenshot({ path: join(home, 'launcher-en.png') });
 
+      // The old page leaves before its studio stops: a request it still had in flight would
+      // otherwise fail against the stopped server and count as an error of the new boot.
+      await page.goto('about:blank');
       await studio.stop();
       studio = await startStudio(home);
       await page.goto(studio.url);
