@@ -134,6 +134,20 @@ std::string WidgetVariableName(std::string_view typed, std::string_view id,
   return name;
 }
 
+std::vector<std::string> DialogVariableNames(std::span<const std::string> typed) {
+  std::vector<std::string> out;
+  for (const std::string& text : typed) {
+    std::string name;
+    ForEachCodePoint(text, [&](int32_t cp, std::string_view) { name += IsAsciiWord(cp) ? static_cast<char>(cp) : '_'; });
+    if (name.empty()) name = "value";
+    if (name[0] >= '0' && name[0] <= '9') name.insert(name.begin(), '_');
+    std::string unique = name;
+    for (int n = 2; Contains(out, unique); ++n) unique = name + "_" + std::to_string(n);
+    out.push_back(std::move(unique));
+  }
+  return out;
+}
+
 std::string NewVariableName(std::span<const std::string> data_names) {
   for (int n = 1;; ++n) {
     std::string name = "value" + std::to_string(n);

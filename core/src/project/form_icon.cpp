@@ -18,9 +18,15 @@ Result<Json> SetFormIcon(ProjectStore& store, std::string_view path) {
   }
   auto bytes = fs.Exists(source) && !fs.IsDir(source) ? fs.ReadFile(source) : Result<std::string>(Error(""));
   if (!bytes) return Error(en ? "Cannot read this image" : "读不到这个图片");
+  return SetFormIconBytes(store, *bytes);
+}
+
+Result<Json> SetFormIconBytes(ProjectStore& store, std::string_view bytes) {
+  const bool en = store.lang() == text::Lang::En;
+  Fs& fs = store.fs();
   std::optional<std::string> icon;
-  if (ico::LooksLikeIco(*bytes)) icon = *bytes;
-  else icon = ico::PngToIco(*bytes);
+  if (ico::LooksLikeIco(bytes)) icon = std::string(bytes);
+  else icon = ico::PngToIco(bytes);
   if (!icon) return Error(en ? "Icon failed — try a .ico file" : "图标生成失败，请换一张 .ico 图片");
 
   const std::string rel = names::FormIconRel(store_util::Str(store.ActiveForm(), "name"));

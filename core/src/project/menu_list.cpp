@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kelo/common/names.hpp"
+#include "kelo/project/menu_tree.hpp"
 
 namespace kelo::project::menu_list {
 namespace {
@@ -80,12 +81,113 @@ Json FromLines(std::string_view text) {
   return out;
 }
 
+std::string Field(const Json& item, const char* key) {
+  const auto it = item.find(key);
+  return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// True when an item of `list` other than `self` has that text.
+bool TextTaken(const Json& list, const std::string& text, const Json* self) {
+  for (const Json& item : list) {
+    if (&item != self && Field(item, "text") == text) return true;
+  }
+  return false;
+}
+
+Json NewItem(std::string id, const Edit& edit, const std::string& text) {
+  return ItemOf(std::move(id), Json{{"text", text}, {"icon", names::TrimSpace(edit.icon)}, {"tip", names::TrimSpace(edit.tip)}});
+}
+
 }  // namespace
 
 Json ReadItems(std::string_view menu, std::string_view items) {
   const Json parsed = Json::parse(menu, nullptr, false);
   if (!parsed.is_discarded() && parsed.is_array() && !parsed.empty()) return FromJson(parsed);
   return FromLines(items);
+}
+
+Result<Outcome> ApplyEdit(const Json& items_in, const Edit& edit) {
+  Json items = items_in.is_array() ? FromJson(items_in) : Json::array();
+  const std::string text = names::TrimSpace(edit.text);
+  const auto& path = edit.path;
+  if (path.size() > 2) return Error("BAD_PATH");
+  Json* list = nullptr;
+  if (!path.empty()) {
+    if (path[0] >= items.size()) return Error("BAD_PATH");
+    list = &items;
+    if (path.size() == 2) {
+      list = &items[path[0]]["children"];
+      if (path[1] >= list->size()) return Error("BAD_PATH");
+    }
+  }
+  Json* item = list ? &(*list)[path.back()] : nullptr;
+
+  if (edit.op == "save") {
+    if (!item) return Error("NO_SELECTION");
+    if (text.empty()) return Error("TEXT_REQUIRED");
+    if (TextTaken(*list, text, item)) return Error("DUPLICATE");
+    Json updated = NewItem(Field(*item, "id"), edit, text);
+    if (item->contains("children")) updated["children"] = (*item)["children"];
+    *item = std::move(updated);
+    return Outcome{items, path};
+  }
+  if (edit.op == "addTop") {
+    if (text.empty()) return Error("TYPE_TEXT_FIRST");
+    if (TextTaken(items, text, nullptr)) return Error("DUPLICATE");
+    Json added = NewItem(menu::FreshId(items, "m"), edit, text);
+    added["children"] = Json::array();
+    items.push_back(std::move(added));
+    return Outcome{items, {items.size() - 1}};
+  }
+  if (edit.op == "addChild") {
+    if (!item) return Error("SELECT_PARENT");
+    if (text.empty()) return Error("TYPE_CHILD_FIRST");
+    if (path.size() == 1) {
+      Json& children = (*item)["children"];
+      if (TextTaken(children, text, nullptr)) return Error("DUPLICATE_HERE");
+      children.push_back(NewItem(menu::FreshId(items, Field(*item, "id") + "_c"), edit, text));
+      return Outcome{items, {path[0], children.size() - 1}};
+    }
+    // Only two levels: with a child selected the new item becomes its next sibling.
+    if (TextTaken(*list, text, nullptr)) return Error("DUPLICATE_HERE");
+    list->insert(list->begin() + static_cast<std::ptrdiff_t>(path[1] + 1), NewItem(menu::FreshId(items, "m"), edit, text));
+    return Outcome{items, {path[0], path[1] + 1}};
+  }
+  if (edit.op == "delete") {
+    if (!item) return Error("SELECT_DELETE");
+    list->erase(path.back());
+    return Outcome{items, {}};
+  }
+  if (edit.op == "up" || edit.op == "down") {
+    if (!item) return Error("SELECT_MOVE");
+    const size_t at = path.back();
+    const bool up = edit.op == "up";
+    if ((up && at == 0) || (!up && at + 1 >= list->size())) return Outcome{items, path};
+    const size_t other = up ? at - 1 : at + 1;
+    std::swap((*list)[at], (*list)[other]);
+    std::vector<size_t> selected = path;
+    selected.back() = other;
+    return Outcome{items, selected};
+  }
+  return Error("BAD_OP");
+}
+
+Json Finish(const Json& items) {
+  Json out = Json::array();
+  if (!items.is_array()) return out;
+  for (const Json& top : FromJson(items)) {
+    const std::string text = names::TrimSpace(Field(top, "text"));
+    if (text.empty()) continue;
+    Json item = ItemOf(Field(top, "id"), Json{{"text", text}, {"icon", names::TrimSpace(Field(top, "icon"))}, {"tip", names::TrimSpace(Field(top, "tip"))}});
+    item["children"] = Json::array();
+    for (const Json& child : top["children"]) {
+      const std::string child_text = names::TrimSpace(Field(child, "text"));
+      if (child_text.empty()) continue;
+      item["children"].push_back(ItemOf(Field(child, "id"), Json{{"text", child_text}, {"icon", names::TrimSpace(Field(child, "icon"))}, {"tip", names::TrimSpace(Field(child, "tip"))}}));
+    }
+    out.push_back(std::move(item));
+  }
+  return out;
 }
 
 }  // namespace kelo::project::menu_list

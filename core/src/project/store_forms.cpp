@@ -145,6 +145,54 @@ void ProjectStore::DeleteWidgetVar(std::string_view widget_id, std::string_view 
   ReportAct(Act("var", {{"op", "del"}, {"name", name}}));
 }
 
+bool ProjectStore::SetWidgetVars(std::string_view widget_id, const Json& rows) {
+  const Json* widget = FindActiveWidget(widget_id);
+  if (!widget || !rows.is_array()) return false;
+  Json old = widget->contains("vars") && (*widget)["vars"].is_array() ? (*widget)["vars"] : Json::array();
+  // Every data name of the project but this widget's own, which the rows replace.
+  std::vector<std::string> taken;
+  for (const Json& v : project_.json()["variables"]) taken.push_back(Str(v, "name"));
+  for (const Json& form : project_.forms()) {
+    for (const Json& w : form["widgets"]) {
+      if (Str(w, "id") == widget_id || !w.contains("vars") || !w["vars"].is_array()) continue;
+      for (const Json& v : w["vars"]) taken.push_back(Str(v, "name"));
+    }
+  }
+  Json vars = Json::array();
+  std::vector<Json> acts;
+  for (const Json& row : rows) {
+    std::string id = Str(row, "id");
+    // An id given twice keeps its variable once; the second row is a new variable.
+    const bool repeated = std::any_of(vars.begin(), vars.end(), [&](const Json& n) { return Str(n, "id") == id; });
+    const Json* before = id.empty() || repeated ? nullptr : FindById(old, id);
+    if (!before) id = FreshId();
+    Json var = Json::object();
+    var["id"] = id;
+    var["name"] = names::WidgetVariableName(Str(row, "name"), id, taken);
+    var["type"] = row.contains("type") ? row["type"] : Json("int");
+    var["value"] = row.contains("value") ? row["value"] : Json("0");
+    var["mapToText"] = row.value("mapToText", Json(false)) == true;
+    var["comment"] = row.contains("comment") ? row["comment"] : Json("");
+    taken.push_back(Str(var, "name"));
+    if (!before) {
+      acts.push_back(Act("var", {{"op", "add"}, {"name", Str(var, "name")}}));
+    } else if (*before != var) {
+      acts.push_back(Act("var", {{"op", "update"}, {"name", Str(var, "name")}}));
+    }
+    vars.push_back(std::move(var));
+  }
+  for (const Json& v : old) {
+    const bool kept = std::any_of(vars.begin(), vars.end(), [&](const Json& n) { return Str(n, "id") == Str(v, "id"); });
+    if (!kept) acts.push_back(Act("var", {{"op", "del"}, {"name", Str(v, "name")}}));
+  }
+  if (acts.empty() && vars == old) return true;
+  BeginEdit();
+  (*FindActiveWidget(widget_id))["vars"] = std::move(vars);
+  MarkDirty();
+  for (const Json& act : acts) ReportAct(act);
+  return true;
+}
+
 // ---- events ------------------------------------------------------------------------------------
 
 std::string ProjectStore::BindEvent(std::string_view widget_id, std::string_view key) {
@@ -300,7 +348,11 @@ Result<void> ProjectStore::UpdateForm(const Json& patch, std::string_view key) {
   const Json old_width = form.contains("width") ? form["width"] : Json();
   const Json old_height = form.contains("height") ? form["height"] : Json();
   const Json old_title = form.contains("title") ? form["title"] : Json();
-  for (const auto& [field, value] : patch.items()) form[field] = value;
+  // A null removes the field: an absent field is what "not set" means in the project file.
+  for (const auto& [field, value] : patch.items()) {
+    if (value.is_null()) form.erase(field);
+    else form[field] = value;
+  }
   if (form["width"] != old_width || form["height"] != old_height) PinAllStatusBars(form);
   if (renames) {
     const std::string new_module = store_names::FormModuleName(project_, index);

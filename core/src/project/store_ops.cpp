@@ -2,6 +2,8 @@
 #include "kelo/project/store_ops.hpp"
 
 #include "kelo/codegen/python_emit.hpp"
+#include "kelo/common/base64.hpp"
+#include "kelo/common/names.hpp"
 #include "kelo/project/geometry.hpp"
 #include "kelo/project/menu_list.hpp"
 #include "kelo/project/menu_tree.hpp"
@@ -58,6 +60,18 @@ std::vector<std::string> TextList(const Json& args, std::string_view key) {
     out.push_back(item.get<std::string>());
   }
   return out;
+}
+
+// An item's place in a menu tree: the index at each level from the top (absent: none).
+std::vector<size_t> ItemPath(const Json& args) {
+  std::vector<size_t> path;
+  if (const auto it = args.find("path"); it != args.end() && it->is_array()) {
+    for (const Json& i : *it) {
+      if (!i.is_number_unsigned()) throw ArgError{"参数类型错误：path"};
+      path.push_back(i.get<size_t>());
+    }
+  }
+  return path;
 }
 
 Json WidgetOrNull(const Json* widget) { return widget ? *widget : Json(); }
@@ -275,6 +289,33 @@ const std::vector<OpRow>& Table() {
          s.UpdateWidgetVar(Text(a, "id"), Text(a, "varId"), *patch, OptText(a, "key").value_or(""));
          return Done();
        }},
+      // The widget variables dialog's rows, stored as one step. Names are cleaned as the dialog
+      // promises (ASCII word characters, unique among the rows) before the store's own rule.
+      {"setWidgetVars", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const auto it = a.find("vars");
+         if (it == a.end() || !it->is_array()) throw ArgError{"参数类型错误：vars"};
+         std::vector<std::string> typed;
+         Json rows = Json::array();
+         for (const Json& row : *it) {
+           if (!row.is_object()) throw ArgError{"参数类型错误：vars"};
+           const std::string name = names::TrimSpace(Text(row, "name"));
+           if (name.empty()) return Error("变量名不能为空");
+           typed.push_back(name);
+           Json patch = Json{{"patch", row}};
+           patch["patch"].erase("id");
+           patch["patch"].erase("name");
+           auto checked = VarPatch(patch, false);
+           if (!checked) return Error(checked.error());
+           if (const auto id = OptText(row, "id")) (*checked)["id"] = *id;
+           rows.push_back(std::move(*checked));
+         }
+         const std::vector<std::string> cleaned = names::DialogVariableNames(typed);
+         for (size_t i = 0; i < rows.size(); ++i) rows[i]["name"] = cleaned[i];
+         if (!s.SetWidgetVars(Text(a, "id"), rows)) return Error("找不到这个控件");
+         const Json* widget = s.FindWidgetAnywhere(Text(a, "id"));
+         return widget && widget->contains("vars") ? (*widget)["vars"] : Json::array();
+       }},
       {"deleteWidgetVar", OpScope::Active,
        [](ProjectStore& s, const Json& a) {
          s.DeleteWidgetVar(Text(a, "id"), Text(a, "varId"));
@@ -321,7 +362,16 @@ const std::vector<OpRow>& Table() {
          if (!done) return Error(done.error());
          return Done();
        }},
-      {"setFormIcon", OpScope::Active, [](ProjectStore& s, const Json& a) { return SetFormIcon(s, Text(a, "path")); }},
+      // {path}: an image file the user chose; {png}: base64 of a picture the page drew.
+      {"setFormIcon", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         if (const auto png = OptText(a, "png")) {
+           const auto bytes = Base64Decode(*png);
+           if (!bytes) throw ArgError{"参数类型错误：png"};
+           return SetFormIconBytes(s, *bytes);
+         }
+         return SetFormIcon(s, Text(a, "path"));
+       }},
       {"setEntryForm", OpScope::All,
        [](ProjectStore& s, const Json& a) {
          s.SetEntryForm(Text(a, "id"));
@@ -334,12 +384,7 @@ const std::vector<OpRow>& Table() {
          edit.op = Text(a, "op");
          edit.text = OptText(a, "text").value_or("");
          edit.shortcut = OptText(a, "shortcut").value_or("");
-         if (const auto it = a.find("path"); it != a.end() && it->is_array()) {
-           for (const Json& i : *it) {
-             if (!i.is_number_unsigned()) throw ArgError{"参数类型错误：path"};
-             edit.path.push_back(i.get<size_t>());
-           }
-         }
+         edit.path = ItemPath(a);
          const auto items = a.find("items");
          auto done = menu::ApplyEdit(items != a.end() ? menu::AssignIds(*items) : Json::array(), edit);
          if (!done) return Error(done.error());
@@ -355,6 +400,43 @@ const std::vector<OpRow>& Table() {
            return props.contains(key) && props[key].is_string() ? props[key].get<std::string>() : std::string();
          };
          return menu_list::ReadItems(text("menu"), text("items"));
+       }},
+      {"menuListEdit", OpScope::None,
+       [](ProjectStore&, const Json& a) -> Result<Json> {
+         menu_list::Edit edit;
+         edit.op = Text(a, "op");
+         edit.text = OptText(a, "text").value_or("");
+         edit.icon = OptText(a, "icon").value_or("");
+         edit.tip = OptText(a, "tip").value_or("");
+         edit.path = ItemPath(a);
+         const auto items = a.find("items");
+         auto done = menu_list::ApplyEdit(items != a.end() ? *items : Json::array(), edit);
+         if (!done) return Error(done.error());
+         return Json{{"items", done->items}, {"path", done->selected}};
+       }},
+      // The confirmed items as one step: `menu` takes the JSON text (items without text dropped)
+      // and the older `items` lines, when there were any, are emptied so they cannot come back.
+      {"setMenuListItems", OpScope::Active,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const std::string id = Text(a, "id");
+         size_t form_index = 0;
+         const Json* widget = s.FindWidgetAnywhere(id, &form_index);
+         if (!widget || widget->value("type", "") != "MenuList" ||
+             s.project().forms()[form_index].value("id", "") != s.active_form_id()) {
+           return Error("找不到这个菜单列表控件");
+         }
+         const auto it = a.find("items");
+         if (it == a.end() || !it->is_array()) throw ArgError{"参数类型错误：items"};
+         const Json items = menu_list::Finish(*it);
+         const Json* props = widget->contains("props") ? &(*widget)["props"] : nullptr;
+         const bool had_lines = props && props->is_object() && props->contains("items") &&
+                                !((*props)["items"].is_string() && (*props)["items"].get<std::string>().empty());
+         const size_t mark = s.HistoryMark();
+         const std::string before = s.Snapshot();
+         s.ApplyProp(id, "menu", items.dump());
+         if (had_lines) s.SetProp(id, "items", "");
+         s.HistorySquash(mark, before);
+         return Json(items.size());
        }},
       // ---- project-wide
       {"setTitle", OpScope::All,

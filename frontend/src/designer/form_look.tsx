@@ -1,11 +1,11 @@
-// The form tab's window icon (an .ico, or a .png wrapped into one by the host) and its skin
-// picker (one of the project skins, applied with recolouring).
+// The form tab's window icon (shown, cleared, or set in the icon dialog) and its skin picker
+// (one of the project skins, applied with recolouring).
 import skinData from '../../../data/skins/skins.json';
 import type { FormDoc } from '../api/store';
-import { pickFile } from '../api/files';
 import type { EditorContext } from '../editor/actions/types';
 import { pick, t } from '../i18n';
 import { toast } from '../ui/toast';
+import { designView } from './view_state';
 
 interface Skin {
   skinId: string;
@@ -28,22 +28,12 @@ export function IconRow({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
   const icon = typeof form.icon === 'string' ? form.icon : '';
   const failed = (err: unknown) => toast('err', (err as Error).message);
   const shown = icon === '' ? t('icon.none') : icon.startsWith('preset:') ? t('icon.preset') : icon.split('/').pop();
-  const choose = async () => {
-    const path = await pickFile(t('icon.pick'), ['png', 'ico']);
-    if (!path) return;
-    try {
-      await ctx.model.op('setFormIcon', { path });
-      toast('ok', t('icon.set'));
-    } catch (err) {
-      failed(err);
-    }
-  };
   return (
     <>
       <div class="dz-row"><span>{t('icon.label')}</span>
         <span class="muted" data-prop="f.icon" title={icon}>{shown}</span>
         <span class="dz-actions">
-          <button type="button" data-action="icon.set" onClick={() => void choose()}>{t('icon.setButton')}</button>
+          <button type="button" data-action="icon.set" onClick={() => designView(ctx.model).openFormDialog('icon')}>{t('icon.setButton')}</button>
           {icon !== '' && <button type="button" class="icon-btn" data-action="icon.clear" title={t('icon.clear')} aria-label={t('icon.clear')}
             onClick={() => void ctx.model.op('updateForm', { patch: { icon: '' }, key: 'f.icon' }).catch(failed)}>✕</button>}
         </span>

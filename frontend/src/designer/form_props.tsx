@@ -67,6 +67,12 @@ export function FormProps({ ctx, form }: { ctx: EditorContext; form: FormDoc }) 
         <span class="muted">{trayCount ? t('props.items', trayCount) : t('props.none')}</span>
         <button type="button" data-action="tray.edit" onClick={() => view.openMenu('tray')}>{trayCount ? t('props.edit') : t('props.addTray')}</button>
       </div>
+      {trayCount > 0 && (
+        <label class="dz-row"><span>{t('menu.trayExit')}</span>
+          <input type="checkbox" data-prop="f.trayExitWithWindow" checked={form.trayExitWithWindow === true}
+            onChange={(e) => update({ trayExitWithWindow: (e.target as HTMLInputElement).checked }, '')} />
+        </label>
+      )}
       <h4>{t('skin.group')}</h4>
       <SkinPicker ctx={ctx} />
     </div>

@@ -22,7 +22,11 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
   const [path, setPath] = useState<number[]>([]);
   const [text, setText] = useState('');
   const [shortcut, setShortcut] = useState('');
-  const [exitWithWindow, setExit] = useState(form.trayExitWithWindow !== false);
+  // The generator takes an absent switch as off: an existing tray shows what it will do; a new
+  // one starts with the switch on.
+  const [exitWithWindow, setExit] = useState(
+    Array.isArray(form.tray) && form.tray.length ? form.trayExitWithWindow === true : form.trayExitWithWindow !== false,
+  );
   const [hint, setHint] = useState('');
   // One edit at a time: a reply arriving after another click would select the wrong item.
   const [busy, setBusy] = useState(false);

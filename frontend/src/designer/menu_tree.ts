@@ -1,4 +1,4 @@
-// The menu editor's view of a tree: rows in display order with their paths, the accelerator
+// The menu editors' view of a tree (a form menu, or the MenuList's two levels): rows in display order with their paths, the accelerator
 // list, and the message for a refusal code from the host's menu rules.
 import { t } from '../i18n';
 
@@ -10,29 +10,33 @@ export interface MenuItem {
   children?: MenuItem[];
 }
 
-export interface Row {
-  item: MenuItem;
+interface Node {
+  children?: unknown[];
+}
+
+export interface Row<T extends Node = MenuItem> {
+  item: T;
   path: number[];
   depth: number;
 }
 
-export function rows(items: MenuItem[], depth = 0, base: number[] = []): Row[] {
-  const out: Row[] = [];
+export function rows<T extends Node>(items: T[], depth = 0, base: number[] = []): Array<Row<T>> {
+  const out: Array<Row<T>> = [];
   items.forEach((item, i) => {
     const path = [...base, i];
     out.push({ item, path, depth });
-    if (Array.isArray(item.children) && depth < 16) out.push(...rows(item.children, depth + 1, path));
+    if (Array.isArray(item.children) && depth < 16) out.push(...rows(item.children as T[], depth + 1, path));
   });
   return out;
 }
 
-export function itemAt(items: MenuItem[], path: number[]): MenuItem | undefined {
+export function itemAt<T extends Node>(items: T[], path: number[]): T | undefined {
   let list = items;
-  let item: MenuItem | undefined;
+  let item: T | undefined;
   for (const i of path) {
     item = list[i];
     if (!item) return undefined;
-    list = item.children ?? [];
+    list = (item.children ?? []) as T[];
   }
   return item;
 }

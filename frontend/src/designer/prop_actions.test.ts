@@ -2,7 +2,8 @@
 // rows left empty must not become empty tabs.
 import { describe, expect, it } from 'vitest';
 import { isDark } from './form_look';
-import { pagesText, readPages } from './prop_actions';
+import { menuListCount, pagesText, readPages } from './prop_actions';
+import { newRowName } from './vars_dialog';
 
 describe('notebook pages', () => {
   it.each([
@@ -24,5 +25,28 @@ describe('notebook pages', () => {
 describe('skin runs', () => {
   it.each([['#1e1e2e', true], ['#f5f6f8', false], ['#000000', true], ['bad', false]])('%s dark: %s', (hex, dark) => {
     expect(isDark(hex)).toBe(dark);
+  });
+});
+
+// The MenuList button shows the number of top-level items the host will read: the JSON list when
+// there is one, else the older lines that are not children.
+describe('menu list count', () => {
+  it.each([
+    ['[{"text":"A","children":[{"text":"a"}]},{"text":"B"}]', 'X', 2],
+    ['[]', 'A\n  a\n- b\n·c\nB|b.png\n\n|x', 2],
+    ['{oops', 'A', 1],
+    ['', '', 0],
+    [undefined, undefined, 0],
+  ])('%j / %j → %i', (menu, items, n) => {
+    expect(menuListCount(menu, items)).toBe(n);
+  });
+});
+
+describe('new variable row', () => {
+  it('takes the lowest number free among the data names and the rows', () => {
+    const row = (name: string) => ({ name, type: 'int', value: '0', comment: '', mapToText: false });
+    expect(newRowName([], [])).toBe('value1');
+    expect(newRowName(['value1', 'value3'], [row('value2')])).toBe('value4');
+    expect(newRowName(['value2'], [row(' value1 ')])).toBe('value3');
   });
 });

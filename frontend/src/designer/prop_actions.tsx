@@ -1,5 +1,5 @@
 // Action buttons of the property panel that open a dialog: the Notebook's pages (title and an
-// imported form per page) and the PanedWindow's left and right forms.
+// imported form per page) and the PanedWindow's left and right forms; the MenuList item count.
 import { useState } from 'preact/hooks';
 import type { FormDoc, WidgetDoc } from '../api/store';
 import type { EditorContext } from '../editor/actions/types';
@@ -24,6 +24,21 @@ export function readPages(value: unknown): Page[] {
   } catch {
     return [];
   }
+}
+
+/** The number of top-level MenuList items, read as the host reads them: the JSON `menu`, else
+ *  the older `items` lines that do not start a child (white space, "-" or "·"). */
+export function menuListCount(menu: unknown, items: unknown): number {
+  if (typeof menu === 'string' && menu.trim() !== '') {
+    try {
+      const list: unknown = JSON.parse(menu);
+      if (Array.isArray(list) && list.length) return list.filter((x) => x && typeof x === 'object').length;
+    } catch {
+      // not JSON: the older lines count
+    }
+  }
+  if (typeof items !== 'string') return 0;
+  return items.split('\n').filter((l) => l.trim() !== '' && !/^[\s\-·]/.test(l) && l.split('|')[0].trim() !== '').length;
 }
 
 /** The text stored on confirming: pages whose title or form is not empty. */

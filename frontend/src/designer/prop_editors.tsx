@@ -20,7 +20,7 @@ interface EditorProps {
   value: unknown;
   apply(v: unknown): void;
   /** Runs a "button" property's action; without one the button says it is not available yet. */
-  action?: { run(): void; text?: string };
+  action?: { run(): void; text?: string; busy?: boolean };
 }
 
 export function PropEditor({ def, value, apply, action }: EditorProps) {
@@ -64,7 +64,8 @@ export function PropEditor({ def, value, apply, action }: EditorProps) {
       return <Field value={text} multiline attrs={attrs} onChange={(v) => apply(v)} />;
     case 'button':
       return (
-        <button type="button" data-prop={def.key} onClick={() => (action ? action.run() : toast('info', t('common.notYet')))}>
+        <button type="button" data-prop={def.key} disabled={action?.busy} aria-busy={action?.busy}
+          onClick={() => (action ? action.run() : toast('info', t('common.notYet')))}>
           {action?.text ?? label(def.label)}
         </button>
       );

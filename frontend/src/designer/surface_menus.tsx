@@ -53,7 +53,10 @@ export function widgetMenu(ctx: EditorContext, form: FormDoc, w: WidgetDoc): Men
     layer('down', 'designer.menu.down'),
     { label: '', separator: true },
     { label: t('designer.menu.duplicate'), hook: 'duplicate', run: () => void model.op('duplicate', { id: w.id }).catch(failed) },
-    { label: t('designer.menu.vars'), hook: 'vars', run: () => { view.panelTab = 'vars'; model.notify(); } },
+    ...(w.type === 'MenuList'
+      ? [{ label: t('menuList.title'), hook: 'menu-list', run: () => view.openWidgetDialog({ kind: 'menuList', widgetId: w.id }) }]
+      : []),
+    { label: t('designer.menu.vars'), hook: 'vars', run: () => view.openWidgetDialog({ kind: 'vars', widgetId: w.id }) },
     { label: t('designer.menu.events'), hook: 'events', highlight: true, run: () => { view.panelTab = 'events'; model.notify(); } },
     { label: '', separator: true },
     { label: t('designer.menu.delete'), hook: 'delete', run: () => void model.op('deleteWidget', { id: w.id }).catch(failed) },
@@ -129,7 +132,7 @@ export function formMenu(ctx: EditorContext, form: FormDoc): MenuItem[] {
   const patch = (p: Record<string, unknown>) => void model.op('updateForm', { patch: p }).catch(failed);
   return [
     { label: t(form.locked ? 'designer.menu.unlock' : 'designer.menu.lock'), hook: 'lock', run: () => patch({ locked: !form.locked }) },
-    { label: t('designer.menu.icon'), hook: 'icon', run: () => void model.op('selectForm').then(() => { view.panelTab = 'props'; model.notify(); }, failed) },
+    { label: t('designer.menu.icon'), hook: 'icon', run: () => view.openFormDialog('icon') },
     {
       label: t('designer.menu.title'), hook: 'title',
       run: async () => {
@@ -138,6 +141,10 @@ export function formMenu(ctx: EditorContext, form: FormDoc): MenuItem[] {
       },
     },
     { label: t(form.titleBarDark ? 'designer.menu.lightBar' : 'designer.menu.darkBar'), hook: 'dark', run: () => patch({ titleBarDark: !form.titleBarDark }) },
+    {
+      label: t('designer.menu.titleBar'), hook: 'title-bar',
+      run: () => (model.forms().length > 1 ? view.openFormDialog('titleBar') : toast('info', t('titleBar.noOther'))),
+    },
     { label: '', separator: true },
     { label: t('designer.menu.menuBar'), hook: 'menu', highlight: true, run: () => view.openMenu('main') },
     { label: t('designer.menu.trayMenu'), hook: 'tray', run: () => view.openMenu('tray') },

@@ -42,7 +42,7 @@ export function Toolbox({ ctx }: { ctx: EditorContext }) {
     <aside class="toolbox dz-toolbox" aria-label={t('editor.toolbox')} data-region="toolbox">
       <div class="dz-tool-tabs" role="tablist">
         {tabs.map((x) => (
-          <button type="button" role="tab" key={x.key} aria-selected={x.key === tab} class={x.key === tab ? 'on' : ''} onClick={() => setTab(x.key)}>
+          <button type="button" role="tab" key={x.key} data-toolbox-tab={x.key} aria-selected={x.key === tab} class={x.key === tab ? 'on' : ''} onClick={() => setTab(x.key)}>
             {label(x.label)}
           </button>
         ))}

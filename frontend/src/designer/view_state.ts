@@ -19,6 +19,12 @@ export interface DesignView {
   /** The right panel's tab. */
   panelTab: 'props' | 'events' | 'vars';
   openMenu: (kind: 'main' | 'tray' | null) => void;
+  /** A dialog open on the active form (title bar, window icon). */
+  formDialog: 'titleBar' | 'icon' | null;
+  openFormDialog: (dialog: 'titleBar' | 'icon' | null) => void;
+  /** A dialog open on one widget of the active form (from its menu or the properties tab). */
+  widgetDialog: WidgetDialog | null;
+  openWidgetDialog: (dialog: WidgetDialog | null) => void;
   /** Structure tree: collapsed form and widget nodes, its height, whether it is folded away. */
   collapsed: Set<string>;
   /** Forms other than the active one that the user opened in the tree. */
@@ -27,6 +33,11 @@ export interface DesignView {
   treeClosed: boolean;
   /** The open context menu, if any (screen position and what it was opened on). */
   menu: ContextMenuAt | null;
+}
+
+export interface WidgetDialog {
+  kind: 'menuList' | 'vars';
+  widgetId: string;
 }
 
 export interface ContextMenuAt {
@@ -62,6 +73,16 @@ export function designView(model: EditorModel): DesignView {
       menu: null,
       openMenu: (kind) => {
         v!.menuEditor = kind;
+        model.notify();
+      },
+      formDialog: null,
+      openFormDialog: (dialog) => {
+        v!.formDialog = dialog;
+        model.notify();
+      },
+      widgetDialog: null,
+      openWidgetDialog: (dialog) => {
+        v!.widgetDialog = dialog;
         model.notify();
       },
     };

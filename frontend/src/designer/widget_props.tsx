@@ -8,9 +8,11 @@ import { effectiveProps, label, propGroups, propShown, typeDef } from './catalog
 import { Field } from './fields';
 import { shownValue, toggledUnit, typedValue, type Axis } from './geom_fields';
 import { isRelative, layout } from './geometry';
-import { PagesDialog, PaneFormDialog, readPages } from './prop_actions';
+import { PagesDialog, PaneFormDialog, menuListCount, readPages } from './prop_actions';
 import { PropEditor, rememberColour } from './prop_editors';
 import { useState } from 'preact/hooks';
+import { designView } from './view_state';
+import { testConnection } from './db_test';
 
 function GeomRow({ ctx, form, widget, axes }: { ctx: EditorContext; form: FormDoc; widget: WidgetDoc; axes: [Axis, Axis] }) {
   const placed = layout(form).get(widget.id);
@@ -57,10 +59,24 @@ export function WidgetProps({ ctx, form, widget }: { ctx: EditorContext; form: F
   };
   const groups = propGroups();
   const [dialog, setDialog] = useState<null | 'pages' | 'leftForm' | 'rightForm'>(null);
+  const [testing, setTesting] = useState(false);
   // The action buttons that work; the others say they are not available yet.
   const propAction = (key: string) => {
     if (widget.type === 'Notebook' && key === 'pages') {
       return { run: () => setDialog('pages'), text: t('pages.button', readPages(eff.pages).length) };
+    }
+    if (widget.type === 'Database' && key === 'testconn') {
+      const run = () => {
+        if (testing) return;
+        setTesting(true);
+        void testConnection(ctx, eff)
+          .catch((err) => toast('err', t('db.failed', (err as Error).message)))
+          .finally(() => setTesting(false));
+      };
+      return { run, text: testing ? t('db.connecting') : undefined, busy: testing };
+    }
+    if (widget.type === 'MenuList' && key === 'menu') {
+      return { run: () => designView(ctx.model).openWidgetDialog({ kind: 'menuList', widgetId: widget.id }), text: t('menuList.button', menuListCount(eff.menu, eff.items)) };
     }
     if (widget.type === 'PanedWindow' && (key === 'leftForm' || key === 'rightForm')) {
       const chosen = typeof eff[key] === 'string' ? (eff[key] as string) : '';

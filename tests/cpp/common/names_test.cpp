@@ -26,6 +26,11 @@ std::string Apply(const NameCase& c) {
   if (rule == "widget") return CleanWidgetName(c.input);
   if (rule == "widget-var") return WidgetVariableName(c.input, "id_abcdefgh1xyz", c.taken);
   if (rule == "new-var") return NewVariableName(c.taken);
+  if (rule == "dialog-var") {  // the rows above the typed one are in `taken`
+    std::vector<std::string> rows = c.taken;
+    rows.push_back(c.input);
+    return DialogVariableNames(rows).back();
+  }
   if (rule == "form-icon") return FormIconRel(c.input);
   if (rule == "trim") return TrimSpace(c.input);
   if (rule == "identifier") return CleanIdentifier(c.input, c.taken.empty() ? "fallback" : c.taken[0]);
@@ -75,6 +80,14 @@ TEST(Names, TableOfCases) {
       {"widget-var", "", {}, "value"},
       {"widget-var", "count", {"count"}, "count_xyz"},
       {"widget-var", "", {"value"}, "value_xyz"},
+      // Rows of the widget variables dialog: ASCII only, one "_" per character, unique in the list.
+      {"dialog-var", "score", {}, "score"},
+      {"dialog-var", "分数", {}, "__"},
+      {"dialog-var", "2x", {}, "_2x"},
+      {"dialog-var", "", {}, "value"},
+      {"dialog-var", "a b", {"a_b"}, "a_b_2"},
+      {"dialog-var", "n", {"n", "n"}, "n_3"},
+      {"dialog-var", "n_2", {"n", "n"}, "n_2_2"},
       // New project variables: lowest free number.
       {"new-var", "", {}, "value1"},
       {"new-var", "", {"value1", "value3"}, "value2"},

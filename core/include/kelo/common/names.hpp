@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelo/common/result.hpp"
 
@@ -38,6 +39,11 @@ std::string CleanWidgetName(std::string_view typed);
 //! already has that name, the name + "_" + the last three characters of the variable's `id`.
 std::string WidgetVariableName(std::string_view typed, std::string_view id,
                                std::span<const std::string> other_data_names);
+
+//! Names of the rows of the widget variables dialog: each character outside A–Z, a–z, 0–9 and
+//! "_" becomes "_", a leading digit gets "_" in front, nothing left becomes "value"; a name met
+//! before in the list gets the first free of the suffixes "_2", "_3", ….
+std::vector<std::string> DialogVariableNames(std::span<const std::string> typed);
 
 //! Name of a new project variable: "value" + the lowest number from 1 up that no data name
 //! of the project uses.

@@ -267,6 +267,11 @@ class ProjectStore {
   void UpdateWidgetVar(std::string_view widget_id, std::string_view var_id, const Json& patch,
                        std::string_view key = {});
   void DeleteWidgetVar(std::string_view widget_id, std::string_view var_id);
+  //! Replaces a widget's variables by `rows` ({id?, name, type, value, comment, mapToText}) as
+  //! one step: rows with the id of an existing variable update it, others are added with fresh
+  //! ids, variables without a row are deleted. Names are cleaned as `UpdateWidgetVar` cleans
+  //! them. False for an unknown widget; no step when nothing changes.
+  bool SetWidgetVars(std::string_view widget_id, const Json& rows);
 
   // ---- events --------------------------------------------------------------------------------
 
@@ -284,7 +289,7 @@ class ProjectStore {
   //! Refused (false) for the last form. The form's generated files are removed at the next save;
   //! its handler file is kept.
   bool DeleteForm(std::string_view id);
-  //! Copies the patch onto the active form. A new name whose module file would collide
+  //! Copies the patch onto the active form (a null removes the field). A new name whose module file would collide
   //! (ignoring case) with another form's is refused and nothing changes.
   Result<void> UpdateForm(const Json& patch, std::string_view key = {});
   void SetEntryForm(std::string_view id);
