@@ -38,7 +38,7 @@ struct EditCase {
   const char* what;
   const char* items;
   Edit edit;
-  const char* expected;       // compact JSON of the items, or the refusal code
+  const char* expected;       // JSON of the items (null: unchanged), or the refusal code
   std::vector<size_t> selected;
 };
 
@@ -55,7 +55,8 @@ TEST(MenuList, EditsFollowTheEditorsRules) {
       {"new top takes the smallest free number", R"([{"id":"m2","text":"B","children":[]}])", {"addTop", {}, "A", "", ""},
        R"([{"id":"m2","text":"B","children":[]},{"id":"m1","text":"A","children":[]}])", {1}},
       {"new top refuses a top-level twin", kTwo, {"addTop", {}, "编辑", "", ""}, "DUPLICATE", {}},
-      {"new top: a child's text is no twin", kTwo, {"addTop", {}, "新建", "", ""}, nullptr, {2}},
+      {"new top: a child's text is no twin", kTwo, {"addTop", {}, "新建", "", ""},
+       R"([{"id":"m1","text":"文件","children":[{"id":"m1_c1","text":"新建"},{"id":"m1_c2","text":"打开"}]},{"id":"m2","text":"编辑","children":[]},{"id":"m3","text":"新建","children":[]}])", {2}},
       {"new top needs text", kTwo, {"addTop", {}, "", "", ""}, "TYPE_TEXT_FIRST", {}},
       {"child of a top item", kTwo, {"addChild", {1}, "复制", "c.png", ""},
        R"([{"id":"m1","text":"文件","children":[{"id":"m1_c1","text":"新建"},{"id":"m1_c2","text":"打开"}]},{"id":"m2","text":"编辑","children":[{"id":"m2_c1","text":"复制","icon":"c.png"}]}])", {1, 0}},
