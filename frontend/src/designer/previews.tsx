@@ -5,6 +5,7 @@ import type { JSX } from 'preact';
 import type { WidgetDoc } from '../api/store';
 import { effectiveProps, label, typeDef } from './catalog';
 import { t } from '../i18n';
+import { menuListEntries } from './prop_actions';
 
 type Props = Record<string, unknown>;
 
@@ -45,6 +46,30 @@ export function scrollMode(v: unknown): 'none' | 'vertical' | 'horizontal' | 'bo
 function today(): string {
   const d = new Date();
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+}
+
+/** The MenuList as its runtime draws it: top rows with an open or closed mark, children indented
+ *  with a dot (all open unless `expandFirst` is off). */
+function MenuListPreview({ p }: { p: Props }) {
+  const entries = menuListEntries(p.menu, p.items);
+  const font = fontStyle({ ...p, fg: undefined });
+  const open = p.expandFirst !== false;
+  const arrow = p.showArrow !== false;
+  const row = (text: string, child: boolean, mark: string, key: string) => (
+    <div key={key} class="pv-mlist-row" style={{ height: `${num(child ? p.childHeight : p.itemHeight, child ? 30 : 34)}px`, color: colour(child ? p.childFg : p.fg) }}>
+      <span class="pv-mlist-mark" style={{ width: `${12 + (child ? num(p.indent, 20) : 0)}px`, textAlign: child ? 'right' : 'center' }}>{mark}</span>
+      <span>{text}</span>
+    </div>
+  );
+  return (
+    <div class="pv-mlist" style={{ ...font, background: colour(p.bg) ?? '#ffffff' }}>
+      {entries.length === 0 && <div class="pv-mlist-empty">{t('designer.menuListEmpty')}</div>}
+      {entries.map((e, i) => [
+        row(e.text, false, arrow && e.children.length ? (open ? '▾' : '▸') : '', `t${i}`),
+        ...(open ? e.children.map((c, j) => row(c.text, true, c.icon ? '' : '·', `c${i}.${j}`)) : []),
+      ])}
+    </div>
+  );
 }
 
 function Scrolled({ p, children }: { p: Props; children: JSX.Element }) {
@@ -203,6 +228,8 @@ export function Preview({ w }: { w: WidgetDoc }) {
     case 'Frame':
     case 'PanedWindow':
       return <div class={`pv-frame${w.type === 'PanedWindow' ? ' paned' : ''}`} style={{ background: bg }} />;
+    case 'MenuList':
+      return <MenuListPreview p={p} />;
     case 'Notebook': {
       const pages = items(p.pages);
       return (

@@ -26,19 +26,48 @@ export function readPages(value: unknown): Page[] {
   }
 }
 
-/** The number of top-level MenuList items, read as the host reads them: the JSON `menu`, else
- *  the older `items` lines that do not start a child (white space, "-" or "·"). */
-export function menuListCount(menu: unknown, items: unknown): number {
+export interface ListEntry {
+  text: string;
+  icon: string;
+  children: Array<{ text: string; icon: string }>;
+}
+
+/** The MenuList items as the host reads them, for drawing and counting: the JSON `menu` when it
+ *  is a non-empty list, else the older `items` lines (a line starting with white space, "-" or
+ *  "·" is a child of the last top item; "text|icon"). */
+export function menuListEntries(menu: unknown, items: unknown): ListEntry[] {
+  const textOf = (v: unknown) => (typeof v === 'string' ? v : '');
   if (typeof menu === 'string' && menu.trim() !== '') {
     try {
       const list: unknown = JSON.parse(menu);
-      if (Array.isArray(list) && list.length) return list.filter((x) => x && typeof x === 'object').length;
+      if (Array.isArray(list) && list.length) {
+        return list.filter((x) => x && typeof x === 'object').map((x) => ({
+          text: textOf(x.text),
+          icon: textOf(x.icon),
+          children: (Array.isArray(x.children) ? x.children : []).filter((c: unknown) => c && typeof c === 'object')
+            .map((c: { text?: unknown; icon?: unknown }) => ({ text: textOf(c.text), icon: textOf(c.icon) })),
+        }));
+      }
     } catch {
       // not JSON: the older lines count
     }
   }
-  if (typeof items !== 'string') return 0;
-  return items.split('\n').filter((l) => l.trim() !== '' && !/^[\s\-·]/.test(l) && l.split('|')[0].trim() !== '').length;
+  const out: ListEntry[] = [];
+  for (const line of textOf(items).split('\n')) {
+    let body = line.trim();
+    const child = /^[\s\-·]/.test(line);
+    if (body.startsWith('-') || body.startsWith('·')) body = body.slice(1).trim();
+    const [text, icon = ''] = body.split('|').map((x) => x.trim());
+    if (!text) continue;
+    if (!child) out.push({ text, icon, children: [] });
+    else out[out.length - 1]?.children.push({ text, icon });
+  }
+  return out;
+}
+
+/** The number of top-level MenuList items (the count its button shows). */
+export function menuListCount(menu: unknown, items: unknown): number {
+  return menuListEntries(menu, items).length;
 }
 
 /** The text stored on confirming: pages whose title or form is not empty. */

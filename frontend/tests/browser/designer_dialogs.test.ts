@@ -1,5 +1,5 @@
 // The designer's dialogs through the automation hooks: the MenuList item editor (one undo step,
-// the form the generator reads), the widget variables dialog, the custom title bar, a preset
+// the form the generator reads, the items drawn on the surface), the widget variables dialog, the custom title bar, a preset
 // window icon, and the Database component's connection test against a real SQLite file.
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
@@ -80,6 +80,9 @@ describe('designer dialogs', () => {
     await d.locator('[data-action="menu.ok"]').click();
     await d.waitFor({ state: 'detached' });
     await page.waitForFunction(() => document.querySelector('[data-prop="menu"]')?.textContent === '编辑菜单项（2）');
+    // The surface draws the items as the program will, children under their parent.
+    const drawn = await page.locator('[data-widget-name="Menu1"]').innerText();
+    expect([drawn.indexOf('编辑'), drawn.indexOf('文件'), drawn.indexOf('新建')].every((n, i, a) => n >= 0 && (i === 0 || n > a[i - 1]!))).toBe(true);
 
     await save(page);
     expect(JSON.parse(widget('Menu1').props.menu as string)).toEqual([
