@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Kelo needs on a Debian 12 machine; skips what is there.
+#   scripts/deps.sh            build and test
+#   scripts/deps.sh --bench    also what the benchmarks compare against (bench/run_all.sh)
 set -euo pipefail
 
 KELO_APT_PACKAGES=(
@@ -15,6 +17,11 @@ KELO_APT_PACKAGES=(
   mariadb-server postgresql python3-pymysql python3-psycopg2
   python3-serial mosquitto python3-paho-mqtt python3-aiosmtpd
 )
+# The benchmarks' reference programs: Qt's form designer is the native window the window-shown
+# figure is measured against.
+if [[ "${1:-}" == --bench ]]; then
+  KELO_APT_PACKAGES+=(qttools5-dev-tools)
+fi
 
 missing=()
 for pkg in "${KELO_APT_PACKAGES[@]}"; do
