@@ -86,6 +86,9 @@ const std::vector<Command>& Table() {
        {{"stream", String}, {"text", String}, {"carry", Object, true}, {"dir", String, true},
         {"generated", StringArray, true}},
        kInline, &runner::ConsoleTakeCommand},
+      {"explain_error",
+       {{"lines", StringArray}, {"lang", String, true}, {"dir", String, true}, {"generated", StringArray, true}},
+       kInline, &runner::ExplainErrorCommand},
       // -- python
       {"detect_pythons", {{"preferred", String}, {"roots", StringArray}}, kBackground,
        &python::DetectPythonsCommand},

@@ -12,7 +12,7 @@ import { drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers } f
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { listDir, readText, type DirEntry } from '../api/files';
 import type { GeneratedFile } from '../api/store';
-import { t } from '../i18n';
+import { getLang, t } from '../i18n';
 import { toast } from '../ui/toast';
 import type { EditorContext } from './actions/types';
 import { breakpointsOf } from './actions/debug';
@@ -21,6 +21,7 @@ import {
   completionSource,
   punctuationInput,
   runtimeFunctions,
+  runtimeMembers,
   setMarks,
   type CompletionData,
 } from './code/cm_extensions';
@@ -158,15 +159,19 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
 
   const completionData = (): CompletionData => {
     const m = ctxRef.current.model;
-    const form = m.activeForm();
     const forms = m.state.formOrder.map((id) => m.state.forms[id]).filter(Boolean);
-    const widgetsOf = (f: (typeof forms)[number]) => (f?.widgets ?? []).map((w) => w.name as string);
-    const own = form ? widgetsOf(form) : [];
-    const others = forms.filter((f) => f !== form).flatMap(widgetsOf);
+    const openRel = (shown.current?.rel ?? '').toLowerCase();
+    // The open handler file's form; another file takes the active form's widgets first.
+    const fileForm = forms.find((f) => `${f.name}_cmd.py`.toLowerCase() === openRel) ?? m.activeForm();
     return {
       runtime: runtimeFunctions(),
-      widgets: [...own, ...others.filter((w) => !own.includes(w))],
-      forms: forms.map((f) => f.name as string),
+      runtimeMembers: runtimeMembers(),
+      forms: forms.map((f) => ({
+        name: f.name as string,
+        widgets: (f.widgets ?? []).map((w) => ({ name: w.name as string, type: w.type as string, props: w.props })),
+      })),
+      fileForm: (fileForm?.name as string | undefined) ?? null,
+      lang: getLang(),
     };
   };
 
@@ -194,7 +199,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
     if (!runtime && !def) return null;
     const where = def ? t('code.nav.goto', def.file, String(def.line)) : t('code.nav.none');
-    if (runtime) return { title: `Fun.${runtime.name}(${runtime.params})`, lines: [runtime.info, where] };
+    if (runtime) return { title: `Fun.${runtime.name}(${runtime.params})`, lines: [runtime.info ?? '', where] };
     return { title: def!.def, lines: [...def!.doc, where] };
   };
 
