@@ -28,6 +28,7 @@ import {
 import { detectIndent } from './code/punctuation';
 import { snippetInsertion } from './code/blocks';
 import { SidePanel } from './code/side_panel';
+import { SnippetsMenu } from './code/snippets_menu';
 import { definitionNavigation, findDefinition, type Target } from './code/navigation';
 import { label, typeDef } from '../designer/catalog';
 
@@ -381,6 +382,12 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
             <span class="code-name">{open.rel}</span>
             <span class={open.readonly ? 'badge' : 'badge ok'} data-code-badge>{badge(open)}</span>
             <span class="spacer" />
+            {!open.readonly && (
+              <SnippetsMenu dir={model.dir} onInsert={insertSnippet} selection={() => {
+                const v = view.current;
+                return v ? v.state.sliceDoc(v.state.selection.main.from, v.state.selection.main.to) : '';
+              }} />
+            )}
             <button type="button" class={panelOpen ? 'code-tool active' : 'code-tool'} data-code-panel-toggle aria-pressed={panelOpen}
               onClick={togglePanel}>
               {t('code.panel.toggle')}
