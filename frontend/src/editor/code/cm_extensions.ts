@@ -277,7 +277,7 @@ export function completionSource(data: () => CompletionData) {
 }
 
 function argumentValues(d: CompletionData, site: CallSite, next: string): Completion[] | null {
-  if (!site.callee.startsWith(`${RUNTIME_MODULE}.`)) return null;
+  if (!site.atValue || !site.callee.startsWith(`${RUNTIME_MODULE}.`)) return null;
   const fn = d.runtime.find((f) => f.name === site.callee.slice(RUNTIME_MODULE.length + 1));
   if (!fn) return null;
   const kind = argKind(fn, site.argIndex, site.keyword);

@@ -7,13 +7,15 @@ import { acceptedTypes, argKind, callAt, memberTarget, widgetMembers, type Runti
 
 describe('callAt', () => {
   const cases: Array<[string, Partial<ReturnType<typeof callAt>> | null]> = [
-    ['Fun.set_text(', { callee: 'Fun.set_text', argIndex: 0, quote: null, prefix: '' }],
+    ['Fun.set_text(', { callee: 'Fun.set_text', argIndex: 0, quote: null, prefix: '', atValue: true }],
+    // After a closed quote no value starts until the next comma.
+    ['Fun.set_text("Label1"', { argIndex: 0, atValue: false }],
     ['Fun.set_text("La', { callee: 'Fun.set_text', argIndex: 0, quote: '"', prefix: 'La' }],
     ["Fun.set_text('Label1', ", { callee: 'Fun.set_text', argIndex: 1, quote: null, prefix: '' }],
     // Brackets and commas inside strings do not count.
     ['Fun.set_text("a(b, c)", "x', { callee: 'Fun.set_text', argIndex: 1, quote: '"', prefix: 'x' }],
     // A string that does not start the value (joined with +) is no place for a name.
-    ['Fun.set_text("Label1", "a" + "hel', { argIndex: 1, quote: null, prefix: '' }],
+    ['Fun.set_text("Label1", "a" + "hel', { argIndex: 1, quote: null, prefix: '', atValue: false }],
     ['Fun.get_text(uiName="Form2", name="E', { keyword: 'name', quote: '"', prefix: 'E', literals: { uiName: 'Form2' } }],
     // The innermost open call counts; a closed one is gone.
     ['print(Fun.get_text("Entry1"), Fun.set_enabled(', { callee: 'Fun.set_enabled', argIndex: 0 }],

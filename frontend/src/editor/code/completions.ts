@@ -28,8 +28,10 @@ export interface CallSite {
   prefix: string;
   /** The other arguments given as text literals, by keyword: the form a call names. */
   literals: Record<string, string>;
-  /** The text of the open string so far (for SQL), '' outside a string. */
+  /** The text of the open string so far, '' outside a string. */
   stringText: string;
+  /** True where a value starts: right after "(", "," or "=", or in a quote opened there. */
+  atValue: boolean;
 }
 
 interface Frame {
@@ -103,17 +105,16 @@ export function callAt(before: string): CallSite | null {
   const top = stack[stack.length - 1];
   if (!top || !top.callee) return null;
   const literals = { ...top.literals };
+  const site = { callee: top.callee, argIndex: top.argIndex, keyword: top.keyword, literals };
   if (quote) {
     const typed = before.slice(stringStart);
-    // A value is offered only where one starts: right after "(", "," or "=".
     const lead = before.slice(0, stringStart - quote.length).trimEnd();
-    const starts = /[(,=]$/.test(lead);
-    return { callee: top.callee, argIndex: top.argIndex, keyword: top.keyword, quote: starts ? quote : null, prefix: starts ? typed : '', literals, stringText: typed };
+    const atValue = /[(,=]$/.test(lead);
+    return { ...site, quote: atValue ? quote : null, prefix: atValue ? typed : '', stringText: typed, atValue };
   }
   const bare = /[\w\u4e00-\u9fff]*$/.exec(before)![0];
-  const lead = before.slice(0, before.length - bare.length).trimEnd();
-  if (!/[(,=]$/.test(lead)) return { callee: top.callee, argIndex: top.argIndex, keyword: top.keyword, quote: null, prefix: '', literals, stringText: '' };
-  return { callee: top.callee, argIndex: top.argIndex, keyword: top.keyword, quote: null, prefix: bare, literals, stringText: '' };
+  const atValue = /[(,=]$/.test(before.slice(0, before.length - bare.length).trimEnd());
+  return { ...site, quote: null, prefix: atValue ? bare : '', stringText: '', atValue };
 }
 
 // A keyword argument given as a plain text literal: `uiName="Form2"` names the form to look in.
