@@ -10,7 +10,7 @@ import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/sea
 import { EditorState, type Extension } from '@codemirror/state';
 import { drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { listDir, readText, type DirEntry } from '../api/files';
+import { listDir, pathExists, readText, type DirEntry } from '../api/files';
 import type { GeneratedFile } from '../api/store';
 import { getLang, t } from '../i18n';
 import { toast } from '../ui/toast';
@@ -29,6 +29,8 @@ import { detectIndent } from './code/punctuation';
 import { snippetInsertion } from './code/blocks';
 import { SidePanel } from './code/side_panel';
 import { SnippetsMenu } from './code/snippets_menu';
+import { ColumnCache, quoteSqlName } from './code/completions';
+import { dbExec } from '../api/dbtool';
 import { definitionNavigation, findDefinition, type Target } from './code/navigation';
 import { label, typeDef } from '../designer/catalog';
 
@@ -158,6 +160,24 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   const storedBps = (rel && breakpointsOf(model.state.meta)[rel]) || [];
   const debugLine = model.debugLine && model.debugLine.file === rel ? model.debugLine.line : null;
 
+  // Column names of a database widget's SQLite file, read through the database bridge.
+  const columnCache = useRef(
+    new ColumnCache(async (widgetName, table) => {
+      const c = ctxRef.current;
+      const widget = c.model.forms().flatMap((f) => f.widgets).find((w) => w.name === widgetName);
+      const props = widget?.props ?? {};
+      const kind = String(props.dbType ?? 'SQLITE').toUpperCase();
+      const python = c.app.settings.pythonPath;
+      if (kind !== 'SQLITE' || !python) return [];
+      const path = String(props.path || 'data.db');
+      const file = /^([A-Za-z]:)?[\\/]/.test(path) ? path : `${c.model.dir}/${path}`;
+      // Opening a missing file would create it: completing must not leave files behind.
+      if (!(await pathExists(file))) return [];
+      const read = await dbExec(python, file, `select * from ${quoteSqlName(table)} limit 0`);
+      return read.ok ? read.cols : [];
+    }),
+  );
+
   const completionData = (): CompletionData => {
     const m = ctxRef.current.model;
     const forms = m.state.formOrder.map((id) => m.state.forms[id]).filter(Boolean);
@@ -173,6 +193,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
       })),
       fileForm: (fileForm?.name as string | undefined) ?? null,
       lang: getLang(),
+      columns: (widget, table) => columnCache.current.columns(widget, table),
     };
   };
 

@@ -10,7 +10,7 @@ import { PUNCTUATION } from './punctuation';
 import { funReference } from '../../dialogs/fun_reference';
 import { label, typeDef } from '../../designer/catalog';
 import { readPages } from '../../designer/prop_actions';
-import { acceptedTypes, argKind, callAt, memberTarget, moduleMembers, widgetMembers, type CallSite, type Member, type RuntimeFn } from './completions';
+import { acceptedTypes, argKind, callAt, memberTarget, moduleMembers, sqlCallAt, sqlTable, widgetMembers, type CallSite, type Member, type RuntimeFn } from './completions';
 
 const RUNTIME_MODULE = 'Fun';
 
@@ -192,6 +192,8 @@ export interface CompletionData {
   forms: Array<{ name: string; widgets: CompletionWidget[] }>;
   fileForm: string | null;
   lang: string;
+  /** The columns of a table of a database widget (cached; [] when they cannot be read). */
+  columns?: (widget: string, table: string) => Promise<string[]>;
 }
 
 // How many lines above the cursor a call's argument list is looked for.
@@ -243,7 +245,7 @@ function widgetType(d: CompletionData, name: string): string | null {
 /** `Fun.` members, members after a widget's or a module's ".", values of a runtime call's
  *  widget, form and page arguments, and the runtime module's own name. */
 export function completionSource(data: () => CompletionData) {
-  return (context: CompletionContext): CompletionResult | null => {
+  return (context: CompletionContext): CompletionResult | null | Promise<CompletionResult | null> => {
     const funMember = context.matchBefore(/\bFun\.\w*$/);
     if (funMember) {
       const options = data().runtime.map((f) => apiOption(f, 'function'));
@@ -264,6 +266,8 @@ export function completionSource(data: () => CompletionData) {
       if (list.length === 0) return null;
       return { from: context.pos - member.prefix.length, options: list, validFor: /^\w*$/ };
     }
+    const sql = sqlCallAt(before);
+    if (sql) return sqlColumns(data(), sql, context);
     const first = context.state.doc.line(Math.max(1, line.number - CALL_LINES)).from;
     const site = callAt(context.state.sliceDoc(first, context.pos));
     const value = site ? argumentValues(data(), site, context.state.sliceDoc(context.pos, context.pos + 1)) : null;
@@ -273,6 +277,22 @@ export function completionSource(data: () => CompletionData) {
       return { from: word.from, options: [{ label: RUNTIME_MODULE, type: 'namespace', detail: t('code.funModule') }] };
     }
     return null;
+  };
+}
+
+// Column names inside the SQL text of a database widget's query: fetched (and cached) by the
+// page's column reader, nothing when the widget is no database or the schema cannot be read.
+async function sqlColumns(d: CompletionData, sql: NonNullable<ReturnType<typeof sqlCallAt>>, context: CompletionContext): Promise<CompletionResult | null> {
+  const held = sql.variable ? memberTarget(`${sql.variable}.`, context.state.sliceDoc(0, context.pos)) : null;
+  const widget = sql.widget ?? (held && 'widget' in held.target ? held.target.widget : null);
+  const at = sqlTable(sql.sql);
+  if (!widget || !at || !d.columns || widgetType(d, widget) !== 'Database') return null;
+  const columns = await d.columns(widget, at.table);
+  if (columns.length === 0 || context.aborted) return null;
+  return {
+    from: context.pos - at.prefix.length,
+    options: columns.map((c) => ({ label: c, type: 'property', detail: at.table })),
+    validFor: /^[\w\u4e00-\u9fff]*$/,
   };
 }
 

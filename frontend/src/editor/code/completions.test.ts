@@ -3,7 +3,7 @@
 // middle of a text argument, the wrong parameter taken for a widget or form name, a variable
 // reassigned to something else still offering widget methods.
 import { describe, expect, it } from 'vitest';
-import { acceptedTypes, argKind, callAt, memberTarget, widgetMembers, type RuntimeFn } from './completions';
+import { acceptedTypes, argKind, callAt, ColumnCache, memberTarget, quoteSqlName, sqlCallAt, sqlTable, widgetMembers, type RuntimeFn } from './completions';
 
 describe('callAt', () => {
   const cases: Array<[string, Partial<ReturnType<typeof callAt>> | null]> = [
@@ -91,5 +91,41 @@ describe('memberTarget', () => {
     expect(entry.slice(0, 2)).toEqual(['get', 'delete']);
     expect(entry).toContain('configure');
     expect(widgetMembers('NoSuchType', runtime)).toEqual([]);
+  });
+});
+
+describe('SQL columns', () => {
+  it('finds the database call and the table a column belongs to', () => {
+    expect(sqlCallAt('rows = db.query("select na')).toEqual({ widget: null, variable: 'db', sql: 'select na' });
+    expect(sqlCallAt('Fun.get("DB1").execute("update goods set ')).toMatchObject({ widget: 'DB1', sql: 'update goods set ' });
+    expect(sqlCallAt('db.query("x", (1,)) + y')).toBeNull();
+    const cases: Array<[string, ReturnType<typeof sqlTable>]> = [
+      ['select * from goods where pr', { table: 'goods', prefix: 'pr' }],
+      ['select * from goods g join "orders" o on o.', { table: 'orders', prefix: '' }],
+      ['insert into 商品 (', { table: '商品', prefix: '' }],
+      // The table's own name is being typed: no columns yet.
+      ['select * from goo', null],
+      ['select 1', null],
+    ];
+    for (const [sql, want] of cases) expect(sqlTable(sql), sql).toEqual(want);
+    expect(quoteSqlName('a"b')).toBe('"a""b"');
+  });
+
+  it('reads a table\'s columns once in ten seconds and forgets a failure after that', async () => {
+    let clock = 0;
+    const reads: string[] = [];
+    const cache = new ColumnCache(async (w, table) => {
+      reads.push(`${w}.${table}`);
+      if (table === 'bad') throw new Error('no such table');
+      return ['id', 'name'];
+    }, () => clock);
+    expect(await cache.columns('DB1', 'goods')).toEqual(['id', 'name']);
+    clock = 9_999;
+    await cache.columns('DB1', 'goods');
+    expect(await cache.columns('DB1', 'bad')).toEqual([]);
+    expect(reads).toEqual(['DB1.goods', 'DB1.bad']);
+    clock = 10_000;
+    await cache.columns('DB1', 'goods');
+    expect(reads).toEqual(['DB1.goods', 'DB1.bad', 'DB1.goods']);
   });
 });

@@ -221,3 +221,50 @@ export function widgetMembers(type: string, runtime: Array<{ name: string; param
 export function moduleMembers(name: string): Member[] {
   return CATALOGUE.modules[name] ?? [];
 }
+
+/** In the SQL text of `db.query("…` (or `Fun.get("DB").execute("…`): the database widget or the
+ *  variable holding it, and the SQL typed so far; null elsewhere. Only a call on one line. */
+export function sqlCallAt(before: string): { widget: string | null; variable: string | null; sql: string } | null {
+  const m = /(?:Fun\.get\(\s*(["'])([^"'\n]+)\1\s*\)|\b([A-Za-z_]\w*))\.(?:query|query_dict|execute|executemany)\(\s*[rRuU]?(["'])([^"'\n]*)$/.exec(before);
+  if (!m) return null;
+  return { widget: m[2] ?? null, variable: m[3] ?? null, sql: m[5] };
+}
+
+/** The table a column at the end of `sql` belongs to (the last one named after from, into,
+ *  update or join) and the column's typed part; null while the table's own name is typed. */
+export function sqlTable(sql: string): { table: string; prefix: string } | null {
+  const re = /\b(?:from|into|update|join)\s+[`"[]?([A-Za-z_\u4e00-\u9fff][\w\u4e00-\u9fff]*)[`"\]]?/gi;
+  let last: RegExpExecArray | null = null;
+  for (let m = re.exec(sql); m; m = re.exec(sql)) last = m;
+  if (!last) return null;
+  const prefix = /[\w\u4e00-\u9fff]*$/.exec(sql)![0];
+  if (last.index + last[0].length >= sql.length) return null;
+  return { table: last[1], prefix };
+}
+
+/** A table name as an SQL identifier: in double quotes, a quote inside doubled. */
+export function quoteSqlName(name: string): string {
+  return `"${name.replace(/"/g, '""')}"`;
+}
+
+export const COLUMN_CACHE_MS = 10_000;
+
+/** Column names per (database widget, table), read at most once in 10 seconds; a failed read
+ *  is remembered as no columns for as long. */
+export class ColumnCache {
+  private entries = new Map<string, { at: number; columns: Promise<string[]> }>();
+
+  constructor(
+    private readonly read: (widget: string, table: string) => Promise<string[]>,
+    private readonly now: () => number = () => Date.now(),
+  ) {}
+
+  columns(widget: string, table: string): Promise<string[]> {
+    const key = `${widget}\u0000${table}`;
+    const hit = this.entries.get(key);
+    if (hit && this.now() - hit.at < COLUMN_CACHE_MS) return hit.columns;
+    const columns = this.read(widget, table).catch(() => [] as string[]);
+    this.entries.set(key, { at: this.now(), columns });
+    return columns;
+  }
+}
