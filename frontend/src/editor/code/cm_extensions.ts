@@ -13,6 +13,8 @@ import { readPages } from '../../designer/prop_actions';
 import { acceptedTypes, argKind, callAt, memberTarget, moduleMembers, sqlCallAt, sqlTable, widgetMembers, type CallSite, type Member, type RuntimeFn } from './completions';
 
 const RUNTIME_MODULE = 'Fun';
+// The handler module's variable holding its form's name.
+const FORM_VARIABLE = 'uiName';
 
 // ---- breakpoints and the debug line ---------------------------------------------------------
 
@@ -317,7 +319,7 @@ function argumentValues(d: CompletionData, site: CallSite, next: string): Comple
   if (kind === 'form') {
     const forms: Completion[] = d.forms.map((f) => ({ label: f.name, type: 'class', detail: t('code.complete.form'), apply: quoted(f.name) }));
     // The handler module's own variable names its form; it is no text, so never quoted.
-    return site.quote ? forms : [{ label: 'uiName', type: 'variable', detail: t('code.complete.thisForm'), boost: 99 }, ...forms];
+    return site.quote ? forms : [{ label: FORM_VARIABLE, type: 'variable', detail: t('code.complete.thisForm'), boost: 99 }, ...forms];
   }
   return pageChoices(d, site).map((title) => ({ label: title, type: 'text', detail: t('code.complete.page'), apply: quoted(title) }));
 }
