@@ -11,7 +11,7 @@ vi.mock('../api/runner', () => ({
   explainError: async (lines: string[]) => {
     explained.push(lines);
     await new Promise((r) => setTimeout(r, explainDelay));
-    const last = lines.findLast((l) => l.startsWith('NameError'));
+    const last = [...lines].reverse().find((l) => l.startsWith('NameError'));
     return last ? { summary: last, type: 'NameError', message: '', explanation: 'x' } : null;
   },
   // A stand-in for console_take: closes lines at "\n", keeps the rest open.

@@ -43,8 +43,8 @@ afterAll(async () => {
 });
 
 /** Types `lines` at the end of the file (the last one left open) and answers the labels the
- *  completion popup offers. */
-async function offered(lines: string[]): Promise<string[]> {
+ *  completion popup offers once it shows `first` (a popup of an earlier keystroke may linger). */
+async function offered(lines: string[], first: string): Promise<string[]> {
   await page.click(EDITOR);
   await page.keyboard.press('Control+End');
   await page.keyboard.press('Enter');
@@ -54,7 +54,13 @@ async function offered(lines: string[]): Promise<string[]> {
     await page.keyboard.type(line);
     if (i < lines.length - 1) await page.keyboard.press('Enter');
   }
-  await page.waitForSelector('.cm-tooltip-autocomplete', { timeout: 5_000 });
+  await page
+    .waitForFunction(
+      (want) => [...document.querySelectorAll('.cm-tooltip-autocomplete li .cm-completionLabel')].some((e) => e.textContent === want),
+      first,
+      { timeout: 5_000 },
+    )
+    .catch(() => undefined);
   return page.$$eval('.cm-tooltip-autocomplete li .cm-completionLabel', (els) => els.map((e) => e.textContent ?? ''));
 }
 
@@ -72,21 +78,21 @@ describe('completions', () => {
     // Widget names of the file's form, inside the quote of a widget argument.
     { typed: ['Fun.set_text("'], has: ['Label1', 'Entry1', 'Button1'] },
     // A form argument: the handler module's own form variable and the form names.
-    { typed: ['Fun.get_text("Entry1", uiName='], has: ['uiName', 'Comp'], lacks: ['Entry1'] },
+    { typed: ['Fun.get_text("Entry1", uiName='], has: ['uiName', 'Form1'], lacks: ['Entry1'] },
     // A widget's methods, directly and through a variable.
     { typed: ['Fun.get("Entry1").'], has: ['get', 'delete', 'configure'], lacks: ['invoke'] },
     { typed: ['b = Fun.get("Button1")', 'b.'], has: ['invoke', 'configure'], lacks: ['delete'] },
     { typed: ['random.r'], has: ['randint', 'random'] },
   ];
   it.each(cases)('$typed', async ({ typed, has, lacks }) => {
-    const labels = await offered(typed);
+    const labels = await offered(typed, has[0]);
     for (const name of has) expect(labels).toContain(name);
     for (const name of lacks ?? []) expect(labels).not.toContain(name);
     await dismiss(typed.length);
   }, 30_000);
 
   it('puts a chosen widget name in quotes after an open bracket', async () => {
-    await offered(['Fun.set_enabled(']);
+    await offered(['Fun.set_enabled('], 'Button2');
     await page.click('.cm-tooltip-autocomplete li:has(.cm-completionLabel:text-is("Button2"))');
     const line = await page.textContent('[data-code-editor] .cm-activeLine');
     expect(line).toMatch(/^Fun\.set_enabled\("Button2"\)?$/);
