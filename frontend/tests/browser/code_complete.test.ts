@@ -1,7 +1,9 @@
 // Completions as a learner meets them in a form's handler file: widget names inside a runtime
 // call's argument, form names for uiName, the methods of a widget after its ".", directly or
-// through a variable, and a module's members. Choosing a widget name puts it in quotes.
-import { mkdirSync, writeFileSync } from 'node:fs';
+// through a variable, and a module's members. Choosing a widget name puts it in quotes. Then the
+// snippets menu: a function snippet lands after the whole function the cursor is in, and a
+// selection saved as "my function" is kept in the project, inserted again and removed.
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -10,6 +12,7 @@ import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
 let browser: Browser;
 let studio: Studio;
 let page: Page;
+let dir: string;
 const errors: string[] = [];
 const FILE = 'Comp_cmd.py';
 const EDITOR = `[data-code-editor][data-file="${FILE}"] .cm-content`;
@@ -31,6 +34,7 @@ beforeAll(async () => {
   await page.fill('[data-field="project-name"]', 'Comp');
   await page.click('[data-action="create"]');
   await page.waitForSelector('[data-screen="editor"]');
+  dir = join(work, readdirSync(work).find((n) => existsSync(join(work, n, FILE))) ?? 'Comp');
   await page.click('[data-action="view.code"]');
   await page.click(`[data-code-file="${FILE}"]`);
   await page.waitForSelector(EDITOR);
@@ -96,6 +100,56 @@ describe('completions', () => {
     await page.click('.cm-tooltip-autocomplete li:has(.cm-completionLabel:text-is("Button2"))');
     const line = await page.textContent('[data-code-editor] .cm-activeLine');
     expect(line).toMatch(/^Fun\.set_enabled\("Button2"\)?$/);
+    expect(errors).toEqual([]);
+  }, 30_000);
+});
+
+describe('snippets and my functions', () => {
+  const editorLines = () => page.$$eval('[data-code-editor] .cm-line', (els) => els.map((e) => e.textContent ?? ''));
+
+  it('puts a function snippet after the whole function the cursor is in', async () => {
+    const before = await editorLines();
+    const def = before.findIndex((l) => l.startsWith('def Button1_click'));
+    // The cursor inside the handler's body.
+    await page.click(`[data-code-editor] .cm-line >> nth=${def + 1}`);
+    await page.click('[data-action="code.snippets"]');
+    await page.click('[data-snippet="python/3"]');
+    const after = await editorLines();
+    const at = after.indexOf('def my_function(value):');
+    expect(at).toBeGreaterThan(def);
+    // Every line of the handler stays above the snippet: none of its body was split off.
+    const next = before.findIndex((l, i) => i > def && /^\S/.test(l));
+    const body = before.slice(def, next === -1 ? before.length : next).filter((l) => l.trim() !== '');
+    expect(after.slice(def, at).filter((l) => l.trim() !== '')).toEqual(body);
+    await page.keyboard.press('Control+Z');
+  }, 30_000);
+
+  it('saves the selection as my function, inserts it again and removes it', async () => {
+    await page.click(EDITOR);
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Shift+Home');
+    await page.keyboard.press('Delete');
+    await page.keyboard.type('total = 1 + 2');
+    await page.keyboard.press('Shift+Home');
+    await page.click('[data-action="code.snippets"]');
+    await page.click('[data-action="myfn.save"]');
+    await page.fill('[data-dialog="my-function"] [data-field="ask-input"]', '求和');
+    await page.click('[data-dialog="my-function"] [data-action="ask.ok"]');
+    await page.waitForSelector('[data-message="ok"]');
+    expect(JSON.parse(readFileSync(join(dir, '.kelo', 'functions.json'), 'utf8'))).toEqual([{ name: '求和', code: 'total = 1 + 2' }]);
+
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await page.click('[data-action="code.snippets"]');
+    await page.click('[data-my-function="求和"]');
+    expect((await editorLines()).filter((l) => l === 'total = 1 + 2')).toHaveLength(2);
+
+    await page.click('[data-action="code.snippets"]');
+    await page.click('[data-my-function="求和"] + [data-action="myfn.remove"]');
+    await page.waitForFunction(() => !document.querySelector('[data-my-function]'));
+    expect(JSON.parse(readFileSync(join(dir, '.kelo', 'functions.json'), 'utf8'))).toEqual([]);
+    if (process.env.KELO_SHOTS) await page.screenshot({ path: join(process.env.KELO_SHOTS, 'snippets-menu.png') });
     expect(errors).toEqual([]);
   }, 30_000);
 });
