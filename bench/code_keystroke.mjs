@@ -3,7 +3,8 @@
 //   node bench/code_keystroke.mjs build [chars]
 // Each key is timed from its keydown (seen first, in the capture phase) to the first animation
 // frame after it, plus a task so the frame's paint is done. The text typed is runtime calls with
-// widget names, so the completion popup opens and refilters while typing.
+// widget names, so the completion popup opens and refilters while typing. KELO_BENCH_LINES sets
+// the file's length (a short file gives the floor that the long one compares with).
 import { execFileSync, spawn } from 'node:child_process';
 import { appendFileSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -17,7 +18,7 @@ const require = createRequire(join(here, '../frontend/package.json'));
 const { chromium } = require('playwright-core');
 const build = resolve(process.argv[2] ?? join(here, '../build'));
 const chars = Number(process.argv[3] ?? 200);
-const LINES = 5000;
+const LINES = Number(process.env.KELO_BENCH_LINES ?? 5000);
 
 const pct = (xs, p) => {
   const s = [...xs].sort((a, b) => a - b);

@@ -255,7 +255,7 @@ export function completionSource(data: () => CompletionData) {
     }
     const line = context.state.doc.lineAt(context.pos);
     const before = line.text.slice(0, context.pos - line.from);
-    const member = memberTarget(before, context.state.sliceDoc(0, context.pos));
+    const member = memberTarget(before, () => context.state.sliceDoc(0, context.pos));
     if (member) {
       const d = data();
       const pick = (m: Member) => ({ name: m.name, params: m.params, info: d.lang === 'en' ? m.en : m.zh });
@@ -285,7 +285,7 @@ export function completionSource(data: () => CompletionData) {
 // Column names inside the SQL text of a database widget's query: fetched (and cached) by the
 // page's column reader, nothing when the widget is no database or the schema cannot be read.
 async function sqlColumns(d: CompletionData, sql: NonNullable<ReturnType<typeof sqlCallAt>>, context: CompletionContext): Promise<CompletionResult | null> {
-  const held = sql.variable ? memberTarget(`${sql.variable}.`, context.state.sliceDoc(0, context.pos)) : null;
+  const held = sql.variable ? memberTarget(`${sql.variable}.`, () => context.state.sliceDoc(0, context.pos)) : null;
   const widget = sql.widget ?? (held && 'widget' in held.target ? held.target.widget : null);
   const at = sqlTable(sql.sql);
   if (!widget || !at || !d.columns || widgetType(d, widget) !== 'Database') return null;

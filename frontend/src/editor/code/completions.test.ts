@@ -77,7 +77,7 @@ describe('memberTarget', () => {
     ['obj.attr.', '', null],
   ];
   it.each(cases)('%j', (before, above, want) => {
-    expect(memberTarget(before, above + before)).toEqual(want);
+    expect(memberTarget(before, () => above + before)).toEqual(want);
   });
 
   it('lists a runtime object\'s members from the runtime index and a widget class\'s own methods before the common ones', () => {

@@ -183,9 +183,9 @@ export type MemberTarget = { widget: string } | { module: string };
 /**
  * The thing whose members fit at the cursor: `Fun.get("X").`, a variable last assigned from
  * `Fun.get("X")` in the text above, or a module or type of the catalogue (`random.`, `str.`).
- * `above` is the file's text before the cursor's line or the whole text before it.
+ * `above` gives the file's text before the cursor (read only after a ".", as it can be long).
  */
-export function memberTarget(before: string, above: string): { target: MemberTarget; prefix: string } | null {
+export function memberTarget(before: string, above: () => string): { target: MemberTarget; prefix: string } | null {
   const direct = /Fun\.get\(\s*(["'])([^"'\n]+)\1\s*\)\.(\w*)$/.exec(before);
   if (direct) return { target: { widget: direct[2] }, prefix: direct[3] };
   const dotted = /(?:^|[^\w.])([A-Za-z_]\w*)\.(\w*)$/.exec(before);
@@ -195,7 +195,8 @@ export function memberTarget(before: string, above: string): { target: MemberTar
   // The last assignment of the name above the cursor decides what it holds.
   const assign = new RegExp(`^[ \\t]*${name}[ \\t]*=(?!=)[ \\t]*(.*)$`, 'gm');
   let last: string | null = null;
-  for (let m = assign.exec(above); m; m = assign.exec(above)) last = m[1];
+  const text = above();
+  for (let m = assign.exec(text); m; m = assign.exec(text)) last = m[1];
   if (last !== null) {
     const widget = /^Fun\.get\(\s*(["'])([^"'\n]+)\1\s*\)\s*(#.*)?$/.exec(last.trim());
     return widget ? { target: { widget: widget[2] }, prefix } : null;
