@@ -48,6 +48,7 @@ section window_shown xrun "$py" bench/window_shown.py "$build" "$runs"
 section startup xrun "$py" bench/startup.py "$build" "$runs"
 section open_project node bench/open_project.mjs "$build" "$runs"
 section designer_surface node bench/designer_surface.mjs "$build"
+section code_keystroke node bench/code_keystroke.mjs "$build"
 gbench codegen_bench
 gbench store_history_bench
 gbench runner_bench

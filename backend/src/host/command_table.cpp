@@ -60,6 +60,8 @@ const std::vector<Command>& Table() {
       {"import_files_to", {{"dir", String}, {"files", StringArray}}, kInline, &files::ImportFilesToCommand},
       {"list_assets", {{"dir", String}}, kInline, &files::ListAssetsCommand},
       {"delete_asset", {{"dir", String}, {"rel", String}}, kInline, &files::DeleteAssetCommand},
+      {"my_functions", {{"dir", String}, {"op", String}, {"name", String, true}, {"code", String, true}}, kInline,
+       &files::MyFunctionsCommand},
       {"open_path", {{"path", String}}, kInline, &files::OpenPathCommand},
       {"open_in_explorer", {{"path", String}}, kInline, &files::OpenInExplorerCommand},
       {"open_url", {{"url", String}}, kInline, &files::OpenUrlCommand},
@@ -86,6 +88,9 @@ const std::vector<Command>& Table() {
        {{"stream", String}, {"text", String}, {"carry", Object, true}, {"dir", String, true},
         {"generated", StringArray, true}},
        kInline, &runner::ConsoleTakeCommand},
+      {"explain_error",
+       {{"lines", StringArray}, {"lang", String, true}, {"dir", String, true}, {"generated", StringArray, true}},
+       kInline, &runner::ExplainErrorCommand},
       // -- python
       {"detect_pythons", {{"preferred", String}, {"roots", StringArray}}, kBackground,
        &python::DetectPythonsCommand},
