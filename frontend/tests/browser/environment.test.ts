@@ -99,3 +99,52 @@ describe('environment page', () => {
     }
   }, 120_000);
 });
+
+describe('help guide', () => {
+  it('shows its pages in both languages, answers the update check honestly and plays the song', async () => {
+    const { studio, page, errors } = await open({ language: 'zh', pythonPath: '/usr/bin/python3' });
+    try {
+      await page.click('[data-action="help"]');
+      const help = page.locator('[data-dialog="help"]');
+      await help.locator('[data-region="help-about"]').waitFor();
+      expect(await help.locator('.help-flow-step').allTextContents()).toEqual(['1拖拽界面', '2编写逻辑', '3一键运行', '4打包发布']);
+      await help.locator('[data-action="update.check"]').click();
+      expect(await help.locator('[data-message="info"]').textContent()).toContain('没有内置自动更新');
+
+      await help.locator('[data-help-tab="features"]').click();
+      expect(await help.locator('[data-feature]').count()).toBe(8);
+      await help.locator('[data-help-tab="start"]').click();
+      const sample = (await help.locator('.help-sample').textContent()) ?? '';
+      for (const call of ['Fun.get_value("Entry1")', 'Fun.warn(', 'Fun.set_text("Label1"']) expect(sample).toContain(call);
+
+      await help.locator('[data-help-tab="fun"]').click();
+      await help.locator('[data-field="help-search"]').fill('set_text');
+      expect(await help.locator('.fun-list li code').first().textContent()).toContain('set_text');
+
+      // The song: a note lights up while it plays; leaving the page stops it.
+      await help.locator('[data-help-tab="song"]').click();
+      expect(await help.locator('[data-song-line]').count()).toBe(4);
+      await help.locator('[data-action="song.play"]').click();
+      await help.locator('[data-note].active').waitFor({ timeout: 10_000 });
+      await help.locator('[data-action="song.play"]').click();
+      expect(await help.locator('[data-note].active').count()).toBe(0);
+      await help.locator('[data-action="song.play"]').click();
+      await help.locator('[data-note].active').waitFor({ timeout: 10_000 });
+      await help.locator('[data-help-tab="about"]').click();
+      await page.keyboard.press('Escape');
+      await help.waitFor({ state: 'detached' });
+
+      // English: the guide's own texts change with the language.
+      await page.click('[data-action="lang.en"]');
+      await page.click('[data-action="help"]');
+      expect(await help.locator('.modal-head h2').textContent()).toBe('Kelo guide');
+      expect(await help.locator('.help-flow-step').allTextContents()).toEqual(['1Design', '2Code', '3Run', '4Ship']);
+      await help.locator('[data-help-tab="start"]').click();
+      expect(await help.locator('.help-sample').textContent()).toContain('Please type a name first');
+      expect(errors).toEqual([]);
+    } finally {
+      await page.close();
+      await studio.stop();
+    }
+  }, 60_000);
+});
