@@ -130,8 +130,10 @@ describe('packaging dialog', () => {
       writeFileSync(join(system.dir, 'ai.json'), JSON.stringify({ apiKey: 'not-a-real-key-123456' }));
       await system.page.click('[data-action="publish"]');
       await system.page.click('[data-dialog="publish"] [data-action="publish.move"]');
-      await message.waitFor();
-      expect(await message.textContent()).toContain('/usr/bin/python3 -m pip install pyinstaller');
+      // The secret list carries data-message too: the refusal is the error line under it.
+      const refusal = system.page.locator('[data-dialog="publish"] p.form-error[data-message="err"]');
+      await refusal.waitFor();
+      expect(await refusal.textContent()).toContain('/usr/bin/python3 -m pip install pyinstaller');
       expect(existsSync(join(system.dir, 'ai.json'))).toBe(true);
       const kelo = join(system.dir, '.kelo');
       expect(existsSync(kelo) ? readdirSync(kelo).filter((n) => n.startsWith('_moved_')) : []).toEqual([]);
