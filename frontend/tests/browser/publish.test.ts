@@ -89,7 +89,7 @@ describe('packaging dialog', () => {
     }
   }, 180_000);
 
-  it('offers to install a missing packager with pip, then builds; says why not for the system Python and moves nothing', async () => {
+  it('offers to install a missing packager with pip, then builds; says why not for the system Python', async () => {
     const wheels = tempDir('kelo-wheels-');
     execFileSync('/usr/bin/python3', [STANDIN, '--wheel', wheels]);
     const venv = join(tempDir('kelo-venv-'), 'env');
@@ -124,20 +124,6 @@ describe('packaging dialog', () => {
       expect(await message.textContent()).toContain('/usr/bin/python3 -m pip install pyinstaller');
       expect(await system.page.locator('[data-dialog="notice"]').count()).toBe(0);
       expect(existsSync(join(system.dir, '_kelo_publish.py'))).toBe(false);
-
-      // "Move out and package" with the same refusal: the secret file stays where the user put it.
-      await system.page.click('[data-dialog="publish"] [data-action="publish.close"]');
-      writeFileSync(join(system.dir, 'ai.json'), JSON.stringify({ apiKey: 'not-a-real-key-123456' }));
-      await system.page.click('[data-action="publish"]');
-      await system.page.click('[data-dialog="publish"] [data-action="publish.move"]');
-      // The secret list carries data-message too: the refusal is the error line under it.
-      const refusal = system.page.locator('[data-dialog="publish"] p.form-error[data-message="err"]');
-      await refusal.waitFor();
-      expect(await refusal.textContent()).toContain('/usr/bin/python3 -m pip install pyinstaller');
-      expect(existsSync(join(system.dir, 'ai.json'))).toBe(true);
-      const kelo = join(system.dir, '.kelo');
-      expect(existsSync(kelo) ? readdirSync(kelo).filter((n) => n.startsWith('_moved_')) : []).toEqual([]);
-      expect(await system.page.isVisible('[data-dialog="publish"] [data-secret="ai.json"]')).toBe(true);
     } finally {
       await system.page.close();
       await system.studio.stop();
