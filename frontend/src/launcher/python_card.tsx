@@ -145,7 +145,7 @@ export function PythonCard({ app }: { app: App }) {
         <button type="button" data-action="env.detect" disabled={detecting} onClick={() => void detect()}>
           {detecting ? t('env.detecting') : t('env.detect')}
         </button>
-        <input value={venvName} aria-label={t('env.venvName')} data-field="venv-name" class="venv-name"
+        <input value={venvName} aria-label={t('env.venvName')} title={t('env.venvName')} data-field="venv-name" class="venv-name"
           onInput={(e) => setVenvName((e.target as HTMLInputElement).value)} />
         <button type="button" data-action="env.venv" disabled={venvBusy} title={t('env.venv.tip')} onClick={() => void newVenv()}>
           {venvBusy ? t('env.venvBusy') : t('env.venvCreate')}
