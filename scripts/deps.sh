@@ -6,7 +6,7 @@ set -euo pipefail
 
 KELO_APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libzip-dev libutf8proc-dev
+  nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libzip-dev libutf8proc-dev libdeflate-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   nodejs npm
