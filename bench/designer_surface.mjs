@@ -68,6 +68,11 @@ function reportTrace({ traceEvents: events }) {
   }
   const top = [...self].filter(([n]) => n !== 'RunTask' && n !== 'ThreadControllerImpl::RunTask').sort((a, b) => b[1] - a[1]).slice(0, 8);
   console.log(`  trace: main-thread self time by event: ${top.map(([n, us]) => `${n} ${(us / 1000).toFixed(0)} ms`).join(', ')}`);
+  const each = top.slice(0, 4).map(([n]) => {
+    const d = spans.filter((e) => e.name === n).map((e) => e.dur / 1000);
+    return `${n} ${d.length}× p50 ${pct(d, 50).toFixed(1)} ms`;
+  });
+  console.log(`  trace: counts: ${each.join(', ')}`);
 }
 
 const dragProject = makeProject('Drag500', 1, 500, 25, { w: 1120, h: 520 });
