@@ -52,7 +52,9 @@ function reportTrace({ traceEvents: events }) {
   const main = events.filter((e) => names.get(`${e.pid}:${e.tid}`) === 'CrRendererMain');
   const draws = events.filter((e) => e.name === 'DrawFrame').map((e) => e.ts / 1000).sort((a, b) => a - b);
   const gaps = draws.slice(1).map((t, i) => t - draws[i]);
-  console.log(`  trace: interval between frames drawn ${fmt(gaps)} (${draws.length} frames)`);
+  // The automation sends one pointer move at a time, so frames are drawn at its pace: these
+  // intervals show the input's pace, the tasks below what each frame cost the page.
+  console.log(`  trace: interval between frames drawn ${fmt(gaps)} (${draws.length} frames, paced by the automation's moves)`);
   const tasks = main.filter((e) => e.ph === 'X' && e.name === 'RunTask' && typeof e.dur === 'number');
   console.log(`  trace: main-thread tasks ${fmt(tasks.map((e) => e.dur / 1000))} (${tasks.length} tasks)`);
   // Self time: an event's duration less its complete children on the same thread.
