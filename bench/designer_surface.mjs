@@ -15,8 +15,11 @@ import { fileURLToPath } from 'node:url';
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '../frontend/package.json'));
 const { chromium } = require('playwright-core');
-const build = resolve(process.argv[2] ?? join(here, '../build'));
-const moves = Number(process.argv[3] ?? 240);
+const flags = process.argv.slice(2).filter((a) => a.startsWith('--'));
+const [buildArg, movesArg] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const build = resolve(buildArg ?? join(here, '../build'));
+const moves = Number(movesArg ?? 240);
+const tracing = flags.includes('--trace');
 const TYPES = ['Label', 'Button', 'Entry', 'Text', 'CheckBox', 'ComboBox', 'ListBox', 'Frame', 'ProgressBar', 'TreeView'];
 
 function makeProject(name, forms, perForm, cols, size) {
@@ -38,7 +41,41 @@ const pct = (xs, p) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))];
 };
-const fmt = (xs) => `p50 ${pct(xs, 50).toFixed(1)} ms, p95 ${pct(xs, 95).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms`;
+const fmt = (xs) => xs.length === 0 ? 'no samples' : `p50 ${pct(xs, 50).toFixed(1)} ms, p95 ${pct(xs, 95).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms`;
+
+const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'disabled-by-default-devtools.timeline.frame', 'blink.user_timing'];
+
+// Figures from a Chromium trace: intervals between frames drawn, the renderer main thread's
+// tasks, and the main thread's self time per event name (what the drag spends its frames on).
+function reportTrace({ traceEvents: events }) {
+  const names = new Map(events.filter((e) => e.ph === 'M' && e.name === 'thread_name').map((e) => [`${e.pid}:${e.tid}`, e.args.name]));
+  const main = events.filter((e) => names.get(`${e.pid}:${e.tid}`) === 'CrRendererMain');
+  const draws = events.filter((e) => e.name === 'DrawFrame').map((e) => e.ts / 1000).sort((a, b) => a - b);
+  const gaps = draws.slice(1).map((t, i) => t - draws[i]);
+  // The automation sends one pointer move at a time, so frames are drawn at its pace: these
+  // intervals show the input's pace, the tasks below what each frame cost the page.
+  console.log(`  trace: interval between frames drawn ${fmt(gaps)} (${draws.length} frames, paced by the automation's moves)`);
+  const tasks = main.filter((e) => e.ph === 'X' && e.name === 'RunTask' && typeof e.dur === 'number');
+  console.log(`  trace: main-thread tasks ${fmt(tasks.map((e) => e.dur / 1000))} (${tasks.length} tasks)`);
+  // Self time: an event's duration less its complete children on the same thread.
+  const spans = main.filter((e) => e.ph === 'X' && typeof e.dur === 'number').sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const self = new Map();
+  const stack = [];
+  for (const e of spans) {
+    while (stack.length && stack.at(-1).ts + stack.at(-1).dur <= e.ts) stack.pop();
+    const parent = stack.at(-1);
+    if (parent) self.set(parent.name, (self.get(parent.name) ?? 0) - e.dur);
+    self.set(e.name, (self.get(e.name) ?? 0) + e.dur);
+    stack.push(e);
+  }
+  const top = [...self].filter(([n]) => n !== 'RunTask' && n !== 'ThreadControllerImpl::RunTask').sort((a, b) => b[1] - a[1]).slice(0, 8);
+  console.log(`  trace: main-thread self time by event: ${top.map(([n, us]) => `${n} ${(us / 1000).toFixed(0)} ms`).join(', ')}`);
+  const each = top.slice(0, 4).map(([n]) => {
+    const d = spans.filter((e) => e.name === n).map((e) => e.dur / 1000);
+    return `${n} ${d.length}× p50 ${pct(d, 50).toFixed(1)} ms`;
+  });
+  console.log(`  trace: counts: ${each.join(', ')}`);
+}
 
 const dragProject = makeProject('Drag500', 1, 500, 25, { w: 1120, h: 520 });
 const editProject = makeProject('Edit2000', 20, 100, 20, { w: 900, h: 280 });
@@ -89,10 +126,13 @@ try {
     const y0 = box.y + 10;
     await page.mouse.move(x0, y0);
     await page.mouse.down();
+    // The press selects the widget (a store operation): let its redraw land before measuring.
+    await page.waitForSelector('[data-widget-name="Button2"][aria-selected="true"]');
     await page.evaluate(() => {
       window.__frames.length = 0;
       window.__inputs.length = 0;
     });
+    if (tracing) await browser.startTracing(page, { categories: TRACE_CATEGORIES });
     for (let i = 1; i <= moves; i++) {
       const a = (i / moves) * Math.PI * 4;
       await page.mouse.move(x0 + 200 + Math.cos(a) * 150, y0 + 150 + Math.sin(a) * 100);
@@ -101,10 +141,12 @@ try {
       window.__run = false;
       return { frames: window.__frames.slice(1), inputs: window.__inputs };
     });
+    const trace = tracing ? JSON.parse((await browser.stopTracing()).toString('utf8')) : null;
     await page.mouse.up();
     await page.waitForSelector('[data-message="dirty"]');
     console.log(`drag one widget on a 500-widget form: frame time ${fmt(frames)} (${frames.length} frames; goal p95 <= 16.7 ms)`);
     console.log(`  pointer move to next frame: ${fmt(inputs)} (${inputs.length} moves)`);
+    if (trace) reportTrace(trace);
     await page.close();
   }
   // ---- 2. property edit

@@ -44,11 +44,22 @@ try {
     await page.waitForSelector(`[data-recent="${project}"]`);
     // The clock starts at the page's double-click event: the automation's own way to the click
     // (scrolling, waiting for the tile to be still) is not the editor's opening.
-    await page.evaluate(() => document.addEventListener('dblclick', (e) => (window.__openedAt = e.timeStamp), { capture: true, once: true }));
+    // The clock stops in the page at the first animation frame after the form's widgets entered
+    // the document (not when the automation notices them, which adds its own latency).
+    await page.evaluate(() => {
+      document.addEventListener('dblclick', (e) => (window.__openedAt = e.timeStamp), { capture: true, once: true });
+      window.__drawn = new Promise((done) => {
+        const seen = () => document.querySelector('[data-form-surface] [data-widget-id]');
+        const mo = new MutationObserver(() => {
+          if (!seen()) return;
+          mo.disconnect();
+          requestAnimationFrame(() => done([performance.now(), document.querySelectorAll('[data-widget-id]').length]));
+        });
+        mo.observe(document.body, { subtree: true, childList: true });
+      });
+    });
     await page.dblclick(`[data-recent="${project}"]`);
-    await page.waitForSelector('[data-form-surface] [data-widget-id]');
-    // The first frame after the form is in the document.
-    const [start, end, forms] = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r([window.__openedAt, performance.now(), document.querySelectorAll('[data-widget-id]').length]))));
+    const [start, end, forms] = await page.evaluate(() => window.__drawn.then(([at, n]) => [window.__openedAt, at, n]));
     times.push(end - start);
     widgets = forms;
     await page.close();

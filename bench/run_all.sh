@@ -4,7 +4,8 @@
 #
 #   bench/run_all.sh [BUILD_DIR] [RUNS]      (BUILD_DIR defaults to build/, RUNS to 5)
 #
-# Builds nothing: run scripts/build.sh first. A benchmark whose program or tool is missing is
+# Builds nothing: run scripts/build.sh first. Installs the reference programs the figures are
+# compared against (scripts/deps.sh --bench). A benchmark whose program or tool is missing is
 # named as skipped, with the reason. Everything is written to standard output and, beside it,
 # to BUILD_DIR/bench/figures.txt.
 set -uo pipefail
@@ -12,6 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-5}"
 py=/usr/bin/python3
+"$root/scripts/deps.sh" --bench >/dev/null || echo "bench: installing the reference programs failed; their columns are skipped"
 out="$build/bench/figures.txt"
 mkdir -p "$build/bench"
 : >"$out"
@@ -46,6 +48,7 @@ section window_shown xrun "$py" bench/window_shown.py "$build" "$runs"
 section startup xrun "$py" bench/startup.py "$build" "$runs"
 section open_project node bench/open_project.mjs "$build" "$runs"
 section designer_surface node bench/designer_surface.mjs "$build"
+section code_keystroke node bench/code_keystroke.mjs "$build"
 gbench codegen_bench
 gbench store_history_bench
 gbench runner_bench

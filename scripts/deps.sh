@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing Kelo needs on a Debian 12 machine; skips what is there.
+#   scripts/deps.sh            build and test
+#   scripts/deps.sh --bench    also what the benchmarks compare against (bench/run_all.sh)
 set -euo pipefail
 
 KELO_APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libzip-dev libutf8proc-dev
+  nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libzip-dev libutf8proc-dev libdeflate-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   nodejs npm
@@ -15,6 +17,11 @@ KELO_APT_PACKAGES=(
   mariadb-server postgresql python3-pymysql python3-psycopg2
   python3-serial mosquitto python3-paho-mqtt python3-aiosmtpd
 )
+# The benchmarks' reference programs: Qt's form designer is the native window the window-shown
+# figure is measured against.
+if [[ "${1:-}" == --bench ]]; then
+  KELO_APT_PACKAGES+=(qttools5-dev-tools)
+fi
 
 missing=()
 for pkg in "${KELO_APT_PACKAGES[@]}"; do

@@ -101,3 +101,26 @@ def test_common_calls_of_the_side_panel_fit_the_runtime(fun):
                 inspect.signature(fn).bind(*args, **kwargs)
                 seen += 1
     assert seen > 30
+
+
+SNIPPETS = os.path.join(os.path.dirname(__file__), "..", "..", "data", "editor", "snippets.json")
+
+
+def test_snippets_of_the_code_view_parse_and_fit_the_runtime(fun):
+    # The snippets menu inserts these texts as they are: one that does not parse, or a Fun call
+    # the runtime lacks or whose arguments its signature refuses, would break the learner's file.
+    import ast
+    with open(SNIPPETS, encoding="utf-8") as f:
+        groups = json.load(f)["groups"]
+    for group in groups:
+        assert group["zh"] and group["en"], group["id"]
+        for row in group["items"]:
+            assert row["zh"] and row["en"], row
+            tree = ast.parse(row["code"])
+            for node in ast.walk(tree):
+                if (isinstance(node, ast.Call) and isinstance(node.func, ast.Attribute)
+                        and isinstance(node.func.value, ast.Name) and node.func.value.id == "Fun"):
+                    fn = resolve(fun, node.func.attr)
+                    fn = getattr(fn, "__wrapped__", fn)
+                    inspect.signature(fn).bind(*[ast.literal_eval(a) for a in node.args],
+                                               **{k.arg: ast.literal_eval(k.value) for k in node.keywords})

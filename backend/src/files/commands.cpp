@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "kelo/common/utf8.hpp"
+#include "kelo/editor/my_functions.hpp"
+#include "kelo/files/disk_fs.hpp"
 #include "kelo/files/project_files.hpp"
 #include "kelo/files/safe_path.hpp"
 #include "kelo/platform/desktop.hpp"
@@ -215,6 +217,21 @@ Result<Json> PickFilesCommand(host::CommandContext& ctx, const Json& args) {
   auto picked = ctx.dialogs->PickFiles(Text(args, "title"), filters, multiple);
   if (multiple) return picked ? Json(*picked) : Json::array();
   return picked && !picked->empty() ? Json(picked->front()) : Json(nullptr);
+}
+
+Result<Json> MyFunctionsCommand(host::CommandContext&, const Json& args) {
+  DiskFs disk;
+  const std::string dir = Text(args, "dir");
+  const std::string op = Text(args, "op");
+  auto opt = [&](const char* key) { return args.contains(key) && args[key].is_string() ? args[key].get<std::string>() : ""; };
+  Result<std::vector<editor::MyFunction>> list = Error("未知操作: " + op);
+  if (op == "list") list = editor::ReadMyFunctions(disk, dir);
+  if (op == "save") list = editor::SaveMyFunction(disk, dir, opt("name"), opt("code"));
+  if (op == "remove") list = editor::RemoveMyFunction(disk, dir, opt("name"));
+  if (!list) return Error(list.error());
+  Json out = Json::array();
+  for (const editor::MyFunction& f : *list) out.push_back(Json{{"name", f.name}, {"code", f.code}});
+  return out;
 }
 
 }  // namespace kelo::files

@@ -29,6 +29,12 @@ Result<Json> DetectPythonsCommand(host::CommandContext&, const Json& args) {
   return records;
 }
 
+Result<Json> CheckPythonCommand(host::CommandContext&, const Json& args) {
+  auto checked = CheckInterpreter(Str(args, "path"));
+  if (!checked) return Error(checked.error());
+  return checked->ToJson();
+}
+
 Result<Json> CreateVenvCommand(host::CommandContext&, const Json& args) {
   auto created = CreateVenv(Str(args, "basePython"), Str(args, "parent"), Str(args, "name"));
   if (!created) return Error(created.error());

@@ -288,6 +288,34 @@ std::vector<Interpreter> ProbeCandidates(const std::vector<Candidate>& candidate
   return found;
 }
 
+Result<Interpreter> CheckInterpreter(const std::string& typed, const EnvLookup& env) {
+  std::string path = names::TrimSpace(typed);
+  if (path.empty()) return Error("请填写解释器路径");
+  const bool bare = path.find('/') == std::string::npos && path.find('\\') == std::string::npos;
+  if (bare) {
+    auto resolved = platform::FindProgram(path, env("PATH"));
+    if (!resolved) return Error("找不到这个文件：" + path);
+    path = resolved->string();
+  } else if (!fs::path(path).is_absolute()) {
+    // A relative path would mean something else in every project folder a run starts in.
+    return Error("请填写解释器的完整路径：" + path);
+  }
+  if (!IsFile(path)) return Error("找不到这个文件：" + path);
+  std::string out;
+  auto code = RunQuiet({path, "-c", "import sys;print(sys.version.split()[0])"}, &out);
+  if (!code) return Error("这个文件无法作为程序运行：" + path);
+  Interpreter record;
+  record.path = path;
+  record.version = names::TrimSpace(out);
+  if (*code != 0 || !record.version.starts_with("3.") || !IsUtf8(record.version) || !IsUtf8(path)) {
+    return Error("这不是 Python 3 解释器：" + path);
+  }
+  ClassifyEnvironment(path, EnvTag::None, record);
+  auto tk = RunQuiet({path, "-c", "import tkinter"}, nullptr);
+  record.has_tkinter = tk && *tk == 0;
+  return record;
+}
+
 std::vector<Interpreter> DetectPythons(const std::string& preferred,
                                        const std::vector<std::string>& roots,
                                        const EnvLookup& env) {

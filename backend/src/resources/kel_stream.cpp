@@ -1,5 +1,6 @@
 #include "kelo/resources/kel_stream.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,20 +48,46 @@ fs::path TempBeside(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(rd()));
 }
 
-// Writes what `fill` produces to a temporary file, brings it to the disk and renames it to `target`.
-template <typename Fill>
-Result<void> WriteThroughTemp(const fs::path& target, Fill&& fill) {
+// Starts writing to the disk what has been written so far, without waiting for it: the final
+// flush then finds most of the file already there, and the disk works while the CPU packs.
+void StartWriteback(std::FILE* out, uint64_t& started) {
+#ifdef __linux__
+  if (std::fflush(out) != 0) return;
+  const off_t end = ::ftello(out);
+  if (end > static_cast<off_t>(started)) {
+    ::sync_file_range(fileno(out), static_cast<off_t>(started), end - static_cast<off_t>(started),
+                      SYNC_FILE_RANGE_WRITE);
+    started = static_cast<uint64_t>(end);
+  }
+#else
+  (void)out;
+  (void)started;
+#endif
+}
+
+// Writes what `fill` produces to a temporary file, lets `check` read it back (while the disk is
+// still taking it), brings it to the disk and renames it to `target`. Nothing is left behind on
+// failure.
+template <typename Fill, typename Check>
+Result<void> WriteThroughTemp(const fs::path& target, Fill&& fill, Check&& check) {
   const fs::path temp = TempBeside(target);
   File out = Open(temp, "wbx");
   if (!out) return Error(platform::SystemMessage(errno));
-  Result<void> filled = fill(out.get());
-  bool ok = filled.ok() && std::fflush(out.get()) == 0 && ::fsync(fileno(out.get())) == 0;
-  const int error = errno;
+  Result<void> done = fill(out.get());
+  bool ok = done.ok() && std::fflush(out.get()) == 0;
+  int error = errno;
+  if (ok) {
+    uint64_t started = 0;
+    StartWriteback(out.get(), started);
+    done = check(temp);
+    ok = done.ok() && ::fsync(fileno(out.get())) == 0;
+    error = errno;
+  }
   out.reset();
   std::error_code ec;
   if (!ok) {
     fs::remove(temp, ec);
-    return filled.ok() ? Error(platform::SystemMessage(error)) : filled;
+    return done.ok() ? Error(platform::SystemMessage(error)) : done;
   }
   fs::rename(temp, target, ec);
   if (ec) {
@@ -89,11 +116,12 @@ Result<uint32_t> StreamPack(const fs::path& plain, const fs::path& target, std::
   if (ec) return Error(ec.message());
   if (size > 0xFFFFFFFFull) return Error("文件太大（超过 4 GB）");
   uint32_t crc = 0;
-  auto written = WriteThroughTemp(target, [&](std::FILE* out) -> Result<void> {
+  auto fill = [&](std::FILE* out) -> Result<void> {
     const std::string header = Header(name, size);
     if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) return Error(platform::SystemMessage(errno));
     std::vector<char> piece(kPiece);
     uint64_t done = 0;
+    uint64_t started = 0;
     for (;;) {
       const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
       if (n == 0) break;
@@ -101,12 +129,19 @@ Result<uint32_t> StreamPack(const fs::path& plain, const fs::path& target, std::
       codegen::KelXor(piece.data(), n, static_cast<size_t>(done % 16));
       if (std::fwrite(piece.data(), 1, n, out) != n) return Error(platform::SystemMessage(errno));
       done += n;
+      StartWriteback(out, started);
     }
     if (std::ferror(in.get()) || done != size) return Error("读文件时大小变了");
     const std::string tail = Le32(0) + Le32(crc);
     if (std::fwrite(tail.data(), 1, tail.size(), out) != tail.size()) return Error(platform::SystemMessage(errno));
     return Ok();
-  });
+  };
+  // The container must decrypt back to the plain bytes before it takes its place.
+  auto check = [&](const fs::path& written) -> Result<void> {
+    if (!StreamHolds(written, plain, name, crc)) return Error("写入的加密文件校验不通过");
+    return Ok();
+  };
+  auto written = WriteThroughTemp(target, fill, check);
   if (!written) return Error(written.error());
   return crc;
 }
@@ -171,9 +206,10 @@ Result<void> StreamUnpack(const fs::path& container, const fs::path& target) {
   if (GetLe32(tail) != 0) return Error("校验失败，文件可能被改过");
   const uint32_t stored_crc = GetLe32(tail + 4);
   std::fseek(kel.get(), payload_at, SEEK_SET);
-  return WriteThroughTemp(target, [&](std::FILE* out) -> Result<void> {
+  auto fill = [&](std::FILE* out) -> Result<void> {
     std::vector<char> piece(kPiece);
     uint32_t crc = 0;
+    uint64_t started = 0;
     for (uint64_t done = 0; done < payload;) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, payload - done));
       if (std::fread(piece.data(), 1, n, kel.get()) != n) return Error("加密资源数据损坏");
@@ -181,10 +217,12 @@ Result<void> StreamUnpack(const fs::path& container, const fs::path& target) {
       crc = Crc32(std::string_view(piece.data(), n), crc);
       if (std::fwrite(piece.data(), 1, n, out) != n) return Error(platform::SystemMessage(errno));
       done += n;
+      StartWriteback(out, started);
     }
     if (crc != stored_crc) return Error("校验失败，文件可能被改过");
     return Ok();
-  });
+  };
+  return WriteThroughTemp(target, fill, [](const fs::path&) { return Ok(); });
 }
 
 }  // namespace kelo::resources

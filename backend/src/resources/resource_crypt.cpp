@@ -83,13 +83,10 @@ Result<void> EncryptOne(const fs::path& base, const std::string& rel, CryptRepor
     }
   }
   if (!fs::is_regular_file(*plain_path, ec)) return Error("文件不存在");
+  // StreamPack puts the container in place only once it decrypts back to the same bytes; only
+  // then does the plain file go.
   auto written = StreamPack(*plain_path, *kel_path, rel);
   if (!written) return Error(written.error());
-  // The plain file goes only once the container on disk decrypts back to the same bytes.
-  if (!StreamHolds(*kel_path, *plain_path, rel, *written)) {
-    fs::remove(*kel_path, ec);
-    return Error("写入的加密文件校验不通过");
-  }
   if (!fs::remove(*plain_path, ec) && ec) return Error(ErrorText(ec));
   ++report.done;
   report.listed.push_back(rel);

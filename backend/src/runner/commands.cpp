@@ -2,6 +2,7 @@
 
 #include "kelo/editor/console.hpp"
 #include "kelo/editor/debug_files.hpp"
+#include "kelo/editor/error_explain.hpp"
 #include "kelo/files/project_files.hpp"
 #include "kelo/project/project_store.hpp"
 #include "kelo/projects/commands.hpp"
@@ -19,6 +20,21 @@ std::vector<std::string> Strings(const Json& list) {
 Result<Json> Pid(Result<int> started) {
   if (!started) return Error(started.error());
   return Json(*started);
+}
+
+std::set<std::string> GeneratedSet(const Json& args) {
+  std::set<std::string> generated;
+  if (auto it = args.find("generated"); it != args.end() && it->is_array()) {
+    for (const Json& rel : *it) {
+      if (rel.is_string()) generated.insert(rel.get<std::string>());
+    }
+  }
+  return generated;
+}
+
+std::string OptionalString(const Json& args, const char* key) {
+  auto it = args.find(key);
+  return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -86,13 +102,8 @@ Result<Json> ConsoleTakeCommand(host::CommandContext&, const Json& args) {
     carry.open_stream = it->value("stream", std::string());
     carry.held_cr = it->value("cr", false);
   }
-  std::set<std::string> generated;
-  if (auto it = args.find("generated"); it != args.end() && it->is_array()) {
-    for (const Json& rel : *it) {
-      if (rel.is_string()) generated.insert(rel.get<std::string>());
-    }
-  }
-  const std::string dir = args.contains("dir") && args["dir"].is_string() ? args["dir"].get<std::string>() : "";
+  const std::set<std::string> generated = GeneratedSet(args);
+  const std::string dir = OptionalString(args, "dir");
   editor::ConsoleIntake intake =
       editor::TakeConsoleInput(carry, args["stream"].get<std::string>(), args["text"].get<std::string>());
   Json lines = Json::array();
@@ -110,6 +121,18 @@ Result<Json> ConsoleTakeCommand(host::CommandContext&, const Json& args) {
   return Json{{"carry", {{"open", carry.open}, {"stream", carry.open_stream}, {"cr", carry.held_cr}}},
               {"lines", std::move(lines)},
               {"stops", std::move(stops)}};
+}
+
+Result<Json> ExplainErrorCommand(host::CommandContext&, const Json& args) {
+  const std::string lang = OptionalString(args, "lang") == "en" ? "en" : "zh";
+  auto report = editor::ExplainLastError(Strings(args["lines"]), lang, OptionalString(args, "dir"), GeneratedSet(args));
+  if (!report) return Json(nullptr);
+  Json out = {{"summary", report->error.line},
+              {"type", report->error.type},
+              {"message", report->error.message},
+              {"explanation", report->explanation}};
+  if (report->site) out["site"] = Json{{"rel", report->site->rel}, {"line", report->site->line}};
+  return out;
 }
 
 }  // namespace kelo::runner

@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/catalog/colors.hpp"
 
 #include <cctype>
@@ -26,12 +27,6 @@ const std::unordered_set<std::string>& ColorNames() {
   return names;
 }
 
-std::string AsciiLower(std::string_view value) {
-  std::string lower(value);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 }  // namespace
 
 bool IsTkColor(std::string_view value) {
@@ -44,7 +39,7 @@ bool IsTkColor(std::string_view value) {
     }
     return true;
   }
-  return ColorNames().count(AsciiLower(value)) > 0;
+  return ColorNames().count(ascii::Lower(value)) > 0;
 }
 
 bool IsColorProperty(std::string_view key) {
@@ -62,7 +57,7 @@ bool IsColorProperty(std::string_view key) {
 
 std::string UsableColor(std::string_view value) {
   if (IsTkColor(value)) return std::string(value);
-  return AsciiLower(value) == "transparent" ? std::string(value) : std::string();
+  return ascii::Lower(value) == "transparent" ? std::string(value) : std::string();
 }
 
 }  // namespace kelo::catalog

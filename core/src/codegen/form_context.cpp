@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "kelo/common/ascii.hpp"
 #include "kelo/catalog/colors.hpp"
 #include "kelo/codegen/form_writer.hpp"
 #include "kelo/codegen/python_emit.hpp"
@@ -27,12 +28,6 @@ bool TakenInBuild(const std::string& name) {
   if (IsPyKeyword(name) || IsPyBuiltin(name)) return true;
   if (name.starts_with("_kelo_") || name.starts_with("_radio_grp_")) return true;
   return std::find(kBuildNames.begin(), kBuildNames.end(), name) != kBuildNames.end();
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 std::string Trimmed(std::string_view text) { return names::TrimSpace(text); }
@@ -361,7 +356,7 @@ bool WidgetView::Flag(std::string_view key) const {
   if (it->is_boolean()) return it->get<bool>();
   if (it->is_number()) return it->get<double>() == 1;
   if (it->is_string()) {
-    std::string v = Lower(Trimmed(it->get<std::string>()));
+    std::string v = ascii::Lower(Trimmed(it->get<std::string>()));
     return v == "1" || v == "true" || v == "yes" || v == "on";
   }
   return false;
@@ -373,7 +368,7 @@ bool WidgetView::IsOff(std::string_view key) const {
   if (it->is_boolean()) return !it->get<bool>();
   if (it->is_number()) return it->get<double>() == 0;
   if (it->is_string()) {
-    std::string v = Lower(Trimmed(it->get<std::string>()));
+    std::string v = ascii::Lower(Trimmed(it->get<std::string>()));
     return v == "0" || v == "false" || v == "no" || v == "off";
   }
   return false;
@@ -397,7 +392,7 @@ std::string WidgetView::Font(double size_delta) const {
 }
 
 namespace {
-bool UsableBg(const std::string& bg) { return !bg.empty() && Lower(bg) != "transparent"; }
+bool UsableBg(const std::string& bg) { return !bg.empty() && ascii::Lower(bg) != "transparent"; }
 }  // namespace
 
 bool WidgetView::BgFromForm() const {

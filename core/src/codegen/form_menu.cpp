@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "kelo/common/ascii.hpp"
 #include "kelo/codegen/form_writer.hpp"
 #include "kelo/codegen/python_emit.hpp"
 #include "kelo/common/names.hpp"
@@ -13,12 +14,6 @@ namespace kelo::codegen::form {
 namespace {
 
 constexpr int kMaxMenuDepth = 16;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string Field(const Json& item, const char* key) {
   auto it = item.find(key);
@@ -149,7 +144,7 @@ std::string ShortcutSequence(std::string_view shortcut) {
   std::vector<std::string> modifiers;
   bool shift = false;
   for (const auto& part : parts) {
-    std::string m = Lower(part);
+    std::string m = ascii::Lower(part);
     if (m == "ctrl" || m == "control") {
       modifiers.push_back("Control");
     } else if (m == "alt") {
@@ -164,7 +159,7 @@ std::string ShortcutSequence(std::string_view shortcut) {
     }
   }
   std::string detail;
-  std::string lower = Lower(key);
+  std::string lower = ascii::Lower(key);
   if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
     detail = shift ? std::string(1, static_cast<char>(std::toupper(key[0])))
                    : std::string(1, static_cast<char>(std::tolower(key[0])));

@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/codegen/module_names.hpp"
 
 #include <utf8proc.h>
@@ -41,13 +42,7 @@ void AppendCodePoint(std::string& out, int32_t cp) {
   out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
 }
 
-std::string Lower(std::string_view text) {
-  std::string out;
-  ForEachCodePoint(Utf8Lossy(text), [&](int32_t cp) { AppendCodePoint(out, utf8proc_tolower(cp)); });
-  return out;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+bool SameIgnoringCase(std::string_view a, std::string_view b) { return ascii::Lower(a) == ascii::Lower(b); }
 
 std::string Nfkc(std::string_view text) {
   std::string valid = Utf8Lossy(text);
@@ -68,7 +63,7 @@ std::string ModuleBase(std::string_view text) { return names::CleanIdentifier(Nf
 
 // True when a module of this name would replace a module of the project or of Python.
 bool TakesOverModule(std::string_view name) {
-  std::string lower = Lower(name);
+  std::string lower = ascii::Lower(name);
   if (std::find(kTakenModules.begin(), kTakenModules.end(), lower) != kTakenModules.end()) {
     return true;
   }
@@ -183,8 +178,8 @@ std::vector<std::string> ModuleNames(const Json& project, size_t count) {
   for (size_t i = 0; i < count && i < forms.size(); ++i) {
     const std::string base = i == 0 ? main : OtherFormModule(forms[i], main);
     std::string name = base;
-    for (int n = 2; taken.count(Lower(name)); ++n) name = base + "_" + std::to_string(n);
-    taken.insert(Lower(name));
+    for (int n = 2; taken.count(ascii::Lower(name)); ++n) name = base + "_" + std::to_string(n);
+    taken.insert(ascii::Lower(name));
     out.push_back(std::move(name));
   }
   return out;

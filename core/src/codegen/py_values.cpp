@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/codegen/py_values.hpp"
 
 #include <algorithm>
@@ -10,12 +11,6 @@
 
 namespace kelo::codegen {
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -190,7 +185,7 @@ std::string VariableAnnotation(std::string_view type) {
 std::string VariableLiteral(std::string_view type, std::string_view value) {
   std::string trimmed = names::TrimSpace(value);
   if (type == "bool") {
-    std::string v = Lower(trimmed);
+    std::string v = ascii::Lower(trimmed);
     return v == "true" || v == "1" || v == "是" || v == "yes" ? "True" : "False";
   }
   if (type == "int" || type == "float") {

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "kelo/common/ascii.hpp"
 #include "kelo/catalog/values.hpp"
 #include "kelo/codegen/form_writer.hpp"
 #include "kelo/codegen/python_emit.hpp"
@@ -16,12 +17,6 @@ namespace kelo::codegen::form {
 namespace {
 
 using project::RoundHalfUp;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string Slashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -56,7 +51,7 @@ void Label(const WidgetView& w, WidgetCode& code) {
   std::string align = w.Raw("align");
   std::string anchor = align == "center" ? "center" : align == "right" ? "e" : "w";
   double wrap = w.Flag("wrap") ? std::max(40.0, RoundHalfUp(w.W() - 6)) : 0;
-  bool transparent_bg = Lower(w.Raw("bg")) == "transparent" || (w.form().HasBgImage() && w.BgFromForm());
+  bool transparent_bg = ascii::Lower(w.Raw("bg")) == "transparent" || (w.form().HasBgImage() && w.BgFromForm());
   bool plain = w.Raw("image").empty() && w.Text("relief", "flat") == "flat" && w.Num("borderWidth", 0) == 0;
   PyCall call;
   if (transparent_bg && plain) {
@@ -156,7 +151,7 @@ void CheckBox(const WidgetView& w, WidgetCode& code) {
   const std::string& n = w.n();
   code.before.push_back(n + "_var = tk.BooleanVar(value=" + std::string(PyBool(w.Flag("checked"))) + ")");
   PyCall call;
-  if (Lower(w.Raw("bg")) == "transparent") {
+  if (ascii::Lower(w.Raw("bg")) == "transparent") {
     call = {"Fun.KeloTransparentCheck",
             {{"", w.p()},
              {"text", PyStr(w.Raw("text"))},
@@ -194,7 +189,7 @@ void RadioButton(const WidgetView& w, WidgetCode& code) {
   std::string value = names::TrimSpace(w.Raw("value"));
   if (value.empty()) value = "1";
   PyCall call;
-  if (Lower(w.Raw("bg")) == "transparent") {
+  if (ascii::Lower(w.Raw("bg")) == "transparent") {
     call = {"Fun.KeloTransparentRadio",
             {{"", w.p()},
              {"text", PyStr(w.Raw("text"))},

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "handlers.hpp"
+#include "kelo/common/ascii.hpp"
 #include "kelo/catalog/catalog.hpp"
 #include "kelo/common/embedded.hpp"
 #include "kelo/common/json_text.hpp"
@@ -14,12 +15,6 @@
 
 namespace kelo::commands::handlers {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 Json Finding(std::string code, std::string message) {
   return Json{{"code", std::move(code)}, {"message", std::move(message)}};
@@ -94,11 +89,11 @@ Outcome Check(Invocation& inv) {
       widget_names.insert(name);
       if (seen.count(name)) {
         errors.push_back(Finding("DUP_NAME", "控件名重复：" + name + "（" + form_name + "）"));
-      } else if (seen_lower.count(Lower(name))) {
-        warnings.push_back(Finding("CASE_DUP", "控件名只差大小写：" + seen_lower[Lower(name)] + " / " + name));
+      } else if (seen_lower.count(ascii::Lower(name))) {
+        warnings.push_back(Finding("CASE_DUP", "控件名只差大小写：" + seen_lower[ascii::Lower(name)] + " / " + name));
       }
       seen.emplace(name, form_name);
-      seen_lower.emplace(Lower(name), name);
+      seen_lower.emplace(ascii::Lower(name), name);
       if (const catalog::WidgetType* type = cat.Find(Str(w, "type"));
           style && type && !DefaultStyle(name, type->prefix)) {
         warnings.push_back(Finding("NAME_STYLE", name + " 不符合默认命名（" + type->prefix + " + 序号）"));

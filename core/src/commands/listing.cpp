@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/commands/listing.hpp"
 
 #include <algorithm>
@@ -5,12 +6,6 @@
 
 namespace kelo::commands {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool Skipped(const FsEntry& entry) {
   if (entry.name.empty() || entry.name[0] == '.') return true;
@@ -45,7 +40,7 @@ Result<std::vector<DirEntry>> ListProjectDir(Fs& fs, std::string_view base, std:
   }
   std::stable_sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
     if (a.is_dir != b.is_dir) return a.is_dir;
-    return Lower(a.name) < Lower(b.name);
+    return ascii::Lower(a.name) < ascii::Lower(b.name);
   });
   return out;
 }

@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/commands/model_lines.hpp"
 
 #include <cctype>
@@ -17,15 +18,9 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Removes `prefix` when it is followed by at least one blank (or ends the text).
 bool StripWord(std::string_view& text, std::string_view prefix, bool need_blank) {
-  if (text.size() < prefix.size() || Lower(text.substr(0, prefix.size())) != prefix) return false;
+  if (text.size() < prefix.size() || ascii::Lower(text.substr(0, prefix.size())) != prefix) return false;
   std::string_view rest = text.substr(prefix.size());
   if (need_blank && (rest.empty() || !Blank(rest.front()))) return false;
   text = Trim(rest);
@@ -88,7 +83,7 @@ std::string CleanModelLine(std::string_view line) {
 bool IsCommandBlock(std::string_view language, std::string_view body) {
   static const std::string_view kShellTags[] = {"bash", "sh", "shell", "zsh", "console", "terminal",
                                                 "cmd", "bat", "batch", "powershell", "ps1"};
-  const std::string tag = Lower(Trim(language));
+  const std::string tag = ascii::Lower(Trim(language));
   for (std::string_view shell : kShellTags) {
     if (tag == shell) return true;
   }

@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/commands/suggest.hpp"
 
 #include <algorithm>
@@ -23,21 +24,15 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> ClosestWords(std::string_view word, const std::vector<std::string>& candidates) {
-  const std::string wanted = Lower(word);
+  const std::string wanted = ascii::Lower(word);
   if (wanted.empty()) return {};
   const size_t limit = std::max<size_t>(1, std::min<size_t>(3, wanted.size() / 3));
   std::vector<std::pair<size_t, std::string>> close;
   for (const std::string& candidate : candidates) {
-    const std::string lower = Lower(candidate);
+    const std::string lower = ascii::Lower(candidate);
     size_t distance = EditDistance(wanted, lower);
     const bool contains = lower.size() >= 3 && (wanted.find(lower) != std::string::npos || lower.find(wanted) != std::string::npos);
     if (contains) distance = std::min(distance, limit);

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#ifdef KELO_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 namespace kelo {
 namespace {
 
@@ -26,6 +30,14 @@ constexpr Tables kTables = MakeTables();
 }  // namespace
 
 uint32_t Crc32(std::string_view bytes, uint32_t previous) {
+#ifdef KELO_HAVE_LIBDEFLATE
+  return libdeflate_crc32(previous, bytes.data(), bytes.size());
+#else
+  return Crc32Tables(bytes, previous);
+#endif
+}
+
+uint32_t Crc32Tables(std::string_view bytes, uint32_t previous) {
   uint32_t c = ~previous;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t n = bytes.size();

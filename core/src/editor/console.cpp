@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/editor/console.hpp"
 
 #include <algorithm>
@@ -8,12 +9,6 @@ namespace kelo::editor {
 namespace {
 
 constexpr char kEsc = '\x1b';
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -95,7 +90,7 @@ std::string StripAnsi(std::string_view text) {
 }
 
 std::string StderrClass(std::string_view line) {
-  const std::string lower = Lower(TrimLeft(line).substr(0, 64));
+  const std::string lower = ascii::Lower(TrimLeft(line).substr(0, 64));
   if (StartsWith(lower, "warning:")) return "warn";
   if (StartsWith(lower, "warning[")) {
     const auto close = lower.find("]:");
@@ -217,14 +212,14 @@ std::optional<TraceLink> ParseTraceLink(std::string_view line, std::string_view 
   std::string rel;
   const bool absolute = StartsWith(path, "/") || (path.size() > 2 && path[1] == ':');
   if (absolute) {
-    if (dir.empty() || path.size() <= dir.size() + 1 || Lower(path.substr(0, dir.size())) != Lower(dir) ||
+    if (dir.empty() || path.size() <= dir.size() + 1 || ascii::Lower(path.substr(0, dir.size())) != ascii::Lower(dir) ||
         path[dir.size()] != '/')
       return std::nullopt;
     rel = path.substr(dir.size() + 1);
   } else {
     rel = path;
   }
-  const std::string lower = Lower(rel);
+  const std::string lower = ascii::Lower(rel);
   if (lower.size() < 4 || lower.substr(lower.size() - 3) != ".py") return std::nullopt;
   if (StartsWith(lower, "../") || lower.find("/../") != std::string::npos || StartsWith(lower, "./") ||
       lower.find(':') != std::string::npos || StartsWith(lower, ".kelo/"))
@@ -235,7 +230,7 @@ std::optional<TraceLink> ParseTraceLink(std::string_view line, std::string_view 
   if (std::find(kSupport.begin(), kSupport.end(), base) != kSupport.end() || StartsWith(base, "_kelo_"))
     return std::nullopt;
   for (const std::string& g : generated) {
-    if (Lower(g) == lower) return std::nullopt;
+    if (ascii::Lower(g) == lower) return std::nullopt;
   }
   return TraceLink{rel, number};
 }

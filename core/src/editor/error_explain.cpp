@@ -95,8 +95,13 @@ std::optional<RuntimeErrorSummary> LastRuntimeError(const std::vector<std::strin
     for (size_t i = lines.size(); i-- > 0;) {
       if (Trim(lines[i]).empty()) continue;
       auto s = Summary(lines[i]);
-      if (s && (s->type == "SyntaxError" || s->type == "IndentationError" || s->type == "TabError")) return s;
-      return std::nullopt;
+      if (!s || (s->type != "SyntaxError" && s->type != "IndentationError" && s->type != "TabError")) return std::nullopt;
+      // The report above the summary: the `File "…"` line, the code and its caret.
+      size_t begin = i;
+      while (begin > 0 && i - begin < 4 && !Trim(lines[begin - 1]).empty()) --begin;
+      s->block_begin = begin;
+      s->block_end = i + 1;
+      return s;
     }
     return std::nullopt;
   }
@@ -109,7 +114,11 @@ std::optional<RuntimeErrorSummary> LastRuntimeError(const std::vector<std::strin
   }
   for (size_t i = end; i-- > *start + 1;) {
     if (StartsWith(Trim(lines[i]), "File \"")) continue;
-    if (auto s = Summary(lines[i])) return s;
+    if (auto s = Summary(lines[i])) {
+      s->block_begin = *start;
+      s->block_end = end;
+      return s;
+    }
   }
   return std::nullopt;
 }
@@ -130,6 +139,18 @@ std::string ExplainError(const RuntimeErrorSummary& error, std::string_view lang
     return text;
   }
   return {};
+}
+
+std::optional<ErrorReport> ExplainLastError(const std::vector<std::string>& lines, std::string_view lang,
+                                            std::string_view project_dir, const std::set<std::string>& generated) {
+  auto error = LastRuntimeError(lines);
+  if (!error) return std::nullopt;
+  ErrorReport report{*error, ExplainError(*error, lang), std::nullopt};
+  // Frames run from the outermost to the innermost: the last one in the project is where it broke.
+  for (size_t i = error->block_begin; i < error->block_end && i < lines.size(); ++i) {
+    if (auto link = ParseTraceLink(lines[i], project_dir, generated)) report.site = link;
+  }
+  return report;
 }
 
 }  // namespace kelo::editor

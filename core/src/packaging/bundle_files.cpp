@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/packaging/bundle_files.hpp"
 
 #include <array>
@@ -8,18 +9,10 @@
 namespace kelo::packaging {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
-  return out;
-}
-
 }  // namespace
 
 bool IsBundleFileName(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = ascii::Lower(name);
   if (lower.starts_with("_kelo_") || lower.starts_with("_appicon") || lower == "project.kelo.json") return false;
   if (IsSecretFileName(lower)) return false;
   const auto dot = lower.rfind('.');

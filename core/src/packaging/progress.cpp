@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/packaging/progress.hpp"
 
 #include <algorithm>
@@ -29,12 +30,6 @@ bool LineStartsWith(std::string_view text, std::string_view head) {
     at = nl + 1;
   }
   return false;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return out;
 }
 
 struct PackagerLine {
@@ -102,7 +97,7 @@ void ApplyPublishOutput(PublishProgress& p, std::string_view text) {
   }
   // Without a marker: the furthest known packager line of this batch, inside the current step.
   if (p.step == 0) return;
-  const std::string lower = Lower(text);
+  const std::string lower = ascii::Lower(text);
   const PackagerLine* furthest = nullptr;
   for (const auto& line : kPackagerLines) {
     for (std::string_view t : line.texts) {

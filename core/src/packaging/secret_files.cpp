@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/packaging/secret_files.hpp"
 
 #include <array>
@@ -6,14 +7,6 @@
 namespace kelo::packaging {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
-  return out;
-}
-
 bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -21,7 +14,7 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 }  // namespace
 
 bool IsSecretFileName(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = ascii::Lower(name);
   static constexpr std::array<std::string_view, 5> kNames = {"ai.json", "art.json", "video.json", "config.json", ".env"};
   for (auto n : kNames) {
     if (lower == n) return true;
@@ -31,7 +24,7 @@ bool IsSecretFileName(std::string_view name) {
 }
 
 bool IsScannedTextName(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = ascii::Lower(name);
   static constexpr std::array<std::string_view, 11> kExt = {".json", ".env", ".ini", ".cfg", ".conf", ".yaml",
                                                             ".yml", ".toml", ".properties", ".bat", ".ps1"};
   for (auto e : kExt) {

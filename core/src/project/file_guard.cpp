@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/project/file_guard.hpp"
 
 #include "kelo/codegen/module_names.hpp"
@@ -5,14 +6,6 @@
 
 namespace kelo::project {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
-  return out;
-}
 
 std::string Slashes(std::string_view rel) {
   std::string out(rel);
@@ -36,7 +29,7 @@ std::string Pick(text::Lang lang, std::string zh, std::string en) { return lang 
 FileOwner ClassifyProjectPath(const Json& project, std::string_view rel_in, bool is_dir) {
   FileOwner owner;
   const std::string rel = Slashes(rel_in);
-  const std::string lower = Lower(rel);
+  const std::string lower = ascii::Lower(rel);
   const bool top = rel.find('/') == std::string::npos;
   if (top && is_dir && (lower == "resources" || lower == "events" || lower == "backup")) {
     owner.role = FileRole::ReservedFolder;
@@ -47,13 +40,13 @@ FileOwner ClassifyProjectPath(const Json& project, std::string_view rel_in, bool
     owner.role = FileRole::Core;
     return owner;
   }
-  const std::string base = Lower(BaseName(rel));
+  const std::string base = ascii::Lower(BaseName(rel));
   const bool in_events = lower.starts_with("events/") && lower.find('/', 7) == std::string::npos;
   const auto forms = codegen::AllFormNames(project);
   const Json& list = project.contains("forms") ? project["forms"] : Json::array();
   const std::string entry_id = project.value("entryFormId", std::string());
   for (size_t i = 0; i < forms.size(); ++i) {
-    const std::string module = Lower(forms[i].module);
+    const std::string module = ascii::Lower(forms[i].module);
     const std::string handler = module + "_cmd.py";
     FileRole role = FileRole::Plain;
     if (base == module + ".py" || base == module + ".html" || base == module + "_web.py" ||
@@ -92,7 +85,7 @@ FileGuard CheckDelete(const Json& project, std::string_view rel_in, bool is_dir,
     guard.allowed = true;
     std::string others;
     for (const auto& a : owner.artifacts) {
-      if (Lower(a) != Lower(rel)) others += "· " + a + "\n";
+      if (ascii::Lower(a) != ascii::Lower(rel)) others += "· " + a + "\n";
     }
     guard.confirm = Pick(lang,
                          "「" + rel + "」是界面「" + owner.form_name + "」的界面代码" +
@@ -158,7 +151,7 @@ Result<std::string> CheckNewName(std::string_view typed, std::string_view old_na
 Result<std::string> DatabaseFileName(std::string_view typed, text::Lang lang) {
   auto name = CheckNewName(typed, "", false, lang);
   if (!name) return name;
-  const std::string lower = Lower(*name);
+  const std::string lower = ascii::Lower(*name);
   if (!lower.ends_with(".db") && !lower.ends_with(".sqlite")) *name += ".db";
   return name;
 }

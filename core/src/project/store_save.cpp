@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "kelo/common/ascii.hpp"
 #include "kelo/codegen/generator.hpp"
 #include "kelo/common/json_text.hpp"
 #include "kelo/project/project_store.hpp"
@@ -18,12 +19,6 @@ namespace {
 using store_util::BaseName;
 using store_util::DirName;
 using store_util::Str;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool HasText(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") != std::string::npos; }
 
@@ -266,11 +261,11 @@ void ProjectStore::DropPendingForms() {
   Fs& fs = *context_.fs;
   std::set<std::string> current;
   for (const std::string& module : store_names::FormModuleNames(project_)) {
-    current.insert(Lower(module + ".py"));
-    current.insert(Lower(module + "_cmd.py"));
+    current.insert(ascii::Lower(module + ".py"));
+    current.insert(ascii::Lower(module + "_cmd.py"));
   }
   for (const std::string& rel : pending_form_drops_) {
-    if (current.count(Lower(rel))) continue;
+    if (current.count(ascii::Lower(rel))) continue;
     const std::string path = JoinPath(dir_, rel);
     auto text = fs.ReadFile(path);
     if (text && store_names::LooksGenerated(*text)) (void)fs.Remove(path);
@@ -306,20 +301,20 @@ void ProjectStore::RemoveStaleFormFiles(const std::vector<OutputFile>& written) 
   Fs& fs = *context_.fs;
   std::set<std::string> keep_paths, keep_names;
   for (const OutputFile& file : written) {
-    keep_paths.insert(Lower(file.rel));
-    keep_names.insert(Lower(BaseName(file.rel)));
+    keep_paths.insert(ascii::Lower(file.rel));
+    keep_names.insert(ascii::Lower(BaseName(file.rel)));
   }
   std::set<std::string> stale_bases;
   const std::vector<std::string> modules = store_names::FormModuleNames(project_);
   for (size_t i = 0; i < modules.size(); ++i) {
-    keep_names.insert(Lower(modules[i] + ".py"));
-    keep_names.insert(Lower(modules[i] + "_cmd.py"));
+    keep_names.insert(ascii::Lower(modules[i] + ".py"));
+    keep_names.insert(ascii::Lower(modules[i] + "_cmd.py"));
     // Past the first form a form's module name is the one it would have anywhere but first.
     if (i > 0) continue;
     const std::string non_first = store_names::NonFirstModuleName(project_, i);
-    if (non_first != modules[i]) stale_bases.insert(Lower(non_first));
+    if (non_first != modules[i]) stale_bases.insert(ascii::Lower(non_first));
   }
-  if (!stale_main_module_.empty()) stale_bases.insert(Lower(stale_main_module_));
+  if (!stale_main_module_.empty()) stale_bases.insert(ascii::Lower(stale_main_module_));
   static const std::regex kFormFile(R"(form\d+(_cmd|_web)?\.(py|html))", std::regex::icase);
 
   for (const std::string folder : {"", "events", "templates"}) {
@@ -330,8 +325,8 @@ void ProjectStore::RemoveStaleFormFiles(const std::vector<OutputFile>& written) 
     for (const FsEntry& entry : *entries) {
       if (entry.is_dir) continue;
       const std::string rel = folder.empty() ? entry.name : folder + "/" + entry.name;
-      const std::string lower = Lower(entry.name);
-      if (keep_paths.count(Lower(rel)) || keep_names.count(lower)) continue;
+      const std::string lower = ascii::Lower(entry.name);
+      if (keep_paths.count(ascii::Lower(rel)) || keep_names.count(lower)) continue;
       // Handler files are the user's.
       if (lower.ends_with("_cmd.py")) continue;
       std::string base = lower;

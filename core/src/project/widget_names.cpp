@@ -1,3 +1,4 @@
+#include "kelo/common/ascii.hpp"
 #include "kelo/project/widget_names.hpp"
 
 #include <cctype>
@@ -11,12 +12,6 @@ namespace {
 
 using store_util::Str;
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 std::optional<NameClash> FindNameClash(const Json& project, std::string_view self_id, std::string_view typed) {
@@ -28,12 +23,12 @@ std::optional<NameClash> FindNameClash(const Json& project, std::string_view sel
     if (!form.contains("widgets") || !form["widgets"].is_array()) continue;
     for (const Json& widget : form["widgets"]) {
       if (Str(widget, "id") == self_id) {
-        taken.insert(Lower(Str(widget, "name")));  // never suggested back as a new name
+        taken.insert(ascii::Lower(Str(widget, "name")));  // never suggested back as a new name
         continue;
       }
       const std::string other = Str(widget, "name");
-      taken.insert(Lower(other));
-      if (!clash && Lower(other) == Lower(name)) clash = NameClash{other, Str(form, "name"), ""};
+      taken.insert(ascii::Lower(other));
+      if (!clash && ascii::Lower(other) == ascii::Lower(name)) clash = NameClash{other, Str(form, "name"), ""};
     }
   }
   if (!clash) return std::nullopt;
@@ -43,7 +38,7 @@ std::optional<NameClash> FindNameClash(const Json& project, std::string_view sel
   const std::string base = end == 0 ? name : name.substr(0, end);
   for (int n = 2;; ++n) {
     const std::string candidate = base + std::to_string(n);
-    if (!taken.count(Lower(candidate))) {
+    if (!taken.count(ascii::Lower(candidate))) {
       clash->suggestion = candidate;
       break;
     }

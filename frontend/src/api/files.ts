@@ -151,6 +151,17 @@ export function listAssets(dir: string): Promise<AssetEntry[]> {
   return inHost() ? invokeCmd<AssetEntry[]>('list_assets', { dir }) : previewFs().listAssets(dir);
 }
 
+/** A piece of code the user saved under a name ("my functions"). */
+export interface MyFunction {
+  name: string;
+  code: string;
+}
+
+/** The project's saved snippets (dir/.kelo/functions.json), after saving or removing one. */
+export function myFunctions(dir: string, op: 'list' | 'save' | 'remove', name = '', code = ''): Promise<MyFunction[]> {
+  return invokeCmd<MyFunction[]>('my_functions', { dir, op, name, code });
+}
+
 export async function deleteAsset(dir: string, rel: string): Promise<void> {
   if (!inHost()) return previewFs().deleteAsset(dir, rel);
   await invokeCmd('delete_asset', { dir, rel });

@@ -54,6 +54,11 @@ export async function detectPythons(preferred: string, roots: string[] = []): Pr
   return dedupePythons(await invokeCmd<PythonInfo[]>('detect_pythons', { preferred, roots }));
 }
 
+/** Runs the interpreter the user named; rejects with what is wrong with it. */
+export function checkPython(path: string): Promise<PythonInfo> {
+  return invokeCmd<PythonInfo>('check_python', { path });
+}
+
 /** Creates (or reuses) the environment parent/name; resolves with its interpreter. */
 export function createVenv(basePython: string, parent: string, name: string): Promise<string> {
   return invokeCmd<string>('create_venv', { basePython, parent, name });

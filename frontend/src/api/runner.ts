@@ -80,6 +80,26 @@ export async function consoleTake(
   return invokeCmd<ConsoleTaken>('console_take', { stream, text, carry, dir, generated });
 }
 
+/** The last error of the console's lines, explained in `lang`, with the innermost frame in the
+ *  user's own files; null when the lines hold no error. */
+export interface ErrorExplanation {
+  summary: string;
+  type: string;
+  message: string;
+  /** Empty for errors the explanation table has nothing to say about. */
+  explanation: string;
+  site?: { rel: string; line: number };
+}
+
+export async function explainError(
+  lines: string[],
+  lang: string,
+  dir = '',
+  generated: string[] = [],
+): Promise<ErrorExplanation | null> {
+  return invokeCmd<ErrorExplanation | null>('explain_error', { lines, lang, dir, generated });
+}
+
 /** Sends one line to the tracked child's input (console input, debugger commands). */
 export async function debugCommand(cmd: string): Promise<void> {
   if (!inHost()) throw new Error('进程没有在运行');

@@ -1,11 +1,14 @@
 // The active form drawn as its window: title bar, menu bar preview, the client area with the
 // grid and the widgets (parents before children, containers clipping), the primary selection's
 // overlay with its eight handles, and the form's own resize handles.
+import { Component } from 'preact';
+import { useRef } from 'preact/hooks';
 import type { FormDoc, WidgetDoc } from '../api/store';
-import { t } from '../i18n';
+import { getLang, t } from '../i18n';
 import { typeDef } from './catalog';
 import { HANDLES, type Placed } from './geometry';
 import { Preview } from './previews';
+import { redrawSet, type Drawn } from './redraw';
 
 export const TITLE_H = 30;
 export const MENU_H = 24;
@@ -16,12 +19,28 @@ export function menuPreview(form: FormDoc): string[] {
   return menu.filter((m) => m && m.kind !== 'sep' && typeof m.text === 'string' && m.text !== '').map((m) => m.text as string);
 }
 
-function WidgetNode({ w, kids, placed, selected }: {
+interface NodeProps {
   w: WidgetDoc;
   kids: Map<string, WidgetDoc[]>;
   placed: Map<string, Placed>;
   selected: Set<string>;
-}) {
+  /** The widgets this drawing has to visit; the others keep their nodes as drawn. */
+  redraw: Set<string>;
+}
+
+// A widget is drawn again only when it or something inside it changed: a property edit on a
+// form of hundreds of widgets redraws one of them.
+class WidgetNode extends Component<NodeProps> {
+  override shouldComponentUpdate(next: NodeProps): boolean {
+    return next.w !== this.props.w || next.redraw.has(next.w.id);
+  }
+
+  override render(props: NodeProps) {
+    return <WidgetNodeImpl {...props} />;
+  }
+}
+
+function WidgetNodeImpl({ w, kids, placed, selected, redraw }: NodeProps) {
   const p = placed.get(w.id);
   if (!p) return null;
   const def = typeDef(w.type);
@@ -37,7 +56,7 @@ function WidgetNode({ w, kids, placed, selected }: {
     >
       <Preview w={w} />
       {(kids.get(w.id) ?? []).map((c) => (
-        <WidgetNode key={c.id} w={c} kids={kids} placed={placed} selected={selected} />
+        <WidgetNode key={c.id} w={c} kids={kids} placed={placed} selected={selected} redraw={redraw} />
       ))}
     </div>
   );
@@ -61,6 +80,17 @@ export function FormWindow({ form, placed, selected, primary, locked, grid }: {
       kids.set(w.parentId, list);
     } else top.push(w);
   }
+  const drawn = useRef<{ lang: string; widgets: Map<string, Drawn> }>({ lang: '', widgets: new Map() });
+  const now = new Map<string, Drawn>();
+  const parentOf = new Map<string, string>();
+  for (const w of form.widgets) {
+    const p = placed.get(w.id);
+    if (p) now.set(w.id, { w, box: p.box, selected: selected.has(w.id), kids: kids.get(w.id) ?? [] });
+    if (w.parentId && kids.has(w.parentId)) parentOf.set(w.id, w.parentId);
+  }
+  const lang = getLang();
+  const redraw = redrawSet(drawn.current.widgets, now, parentOf, lang !== drawn.current.lang);
+  drawn.current = { lang, widgets: now };
   const menu = menuPreview(form);
   const title = typeof form.title === 'string' && form.title ? form.title : form.name;
   const dark = form.titleBarDark === true;
@@ -97,7 +127,7 @@ export function FormWindow({ form, placed, selected, primary, locked, grid }: {
           backgroundSize: gridStyle?.show ? `${gridStyle.size}px ${gridStyle.size}px` : undefined,
         }}
       >
-        {top.map((w) => <WidgetNode key={w.id} w={w} kids={kids} placed={placed} selected={selected} />)}
+        {top.map((w) => <WidgetNode key={w.id} w={w} kids={kids} placed={placed} selected={selected} redraw={redraw} />)}
         {form.widgets.length === 0 && <div class="dz-empty" data-empty-hint>{t('designer.emptyHint')}</div>}
         {sel && (
           <div class="dz-overlay" data-overlay style={{ left: `${sel.abs.x}px`, top: `${sel.abs.y}px`, width: `${sel.abs.w}px`, height: `${sel.abs.h}px` }}>

@@ -1,6 +1,7 @@
 // The structure tree above the right panel's tabs: every form with its widgets nested by parent.
 // Clicking a row activates its form and selects the row; double-clicking another form's row makes
 // it the entry form; a widget row dragged away carries the widget's name (binding fields take it).
+import { Component } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
@@ -71,6 +72,12 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
     window.addEventListener('pointerup', up);
   };
 
+  const act: RowActs = {
+    pick: (r) => void pick(r).catch(failed),
+    toggle,
+    makeEntry: (r) => void model.op('setEntryForm', { id: r.id }).catch(failed),
+  };
+
   const hidden = new Set(view.collapsed);
   for (const id of model.state.formOrder) if (folded(id)) hidden.add(id);
   const rows = treeRows(model.forms(), hidden);
@@ -90,32 +97,7 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
               const on = r.kind === 'form'
                 ? r.id === model.state.activeFormId && !sel
                 : r.formId === model.state.activeFormId && isSelected(model.state, r.id);
-              const open = !hidden.has(r.id);
-              const hasKids = r.children > 0;
-              return (
-                <div key={r.id} role="treeitem" tabIndex={-1} class={`dz-tree-row${on ? ' on' : ''}`} aria-selected={on ? 'true' : 'false'}
-                  aria-expanded={hasKids ? open : undefined}
-                  data-tree-id={r.id} data-tree-form={r.kind === 'form' ? r.name : undefined} data-tree-widget={r.kind === 'widget' ? r.name : undefined}
-                  style={{ paddingLeft: `${4 + r.depth * 14}px` }}
-                  draggable={r.kind === 'widget'}
-                  onDragStart={(e) => {
-                    e.dataTransfer?.setData('text/plain', r.name);
-                    e.dataTransfer?.setData('application/x-kelo-widget-name', r.name);
-                  }}
-                  onClick={() => void pick(r).catch(failed)}
-                  onDblClick={() => {
-                    if (r.kind === 'form' && r.id !== entry) void model.op('setEntryForm', { id: r.id }).catch(failed);
-                  }}>
-                  <span class="dz-caret" data-tree-caret onClick={(e) => {
-                    e.stopPropagation();
-                    if (hasKids) toggle(r.id);
-                  }}>{hasKids ? (open ? '▾' : '▸') : ''}</span>
-                  {r.kind === 'form' && <Icon name={r.id === entry ? 'home' : 'layers'} size={14} />}
-                  <span class="dz-tree-name">{r.name}</span>
-                  {r.kind === 'widget' && <span class="muted dz-tree-type">{r.type}</span>}
-                  {hasKids && <span class="dz-tree-count">{r.children}</span>}
-                </div>
-              );
+              return <Row key={r.id} r={r} on={on} open={!hidden.has(r.id)} entry={r.id === entry} act={act} />;
             })}
           </div>
           <div class="dz-tree-split" role="separator" aria-orientation="horizontal" onPointerDown={onSplit} />
@@ -123,4 +105,60 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
       )}
     </section>
   );
+}
+
+interface RowActs {
+  pick(r: TreeRow): void;
+  toggle(id: string): void;
+  makeEntry(r: TreeRow): void;
+}
+
+interface RowProps {
+  r: TreeRow;
+  on: boolean;
+  open: boolean;
+  entry: boolean;
+  act: RowActs;
+}
+
+const sameRow = (a: TreeRow, b: TreeRow) =>
+  a.id === b.id && a.kind === b.kind && a.formId === b.formId && a.name === b.name && a.type === b.type && a.depth === b.depth && a.children === b.children;
+
+// A row is drawn again only when what it shows changed (a big form's tree stays put while one
+// widget is edited); its actions read the editor's state when they run.
+class Row extends Component<RowProps> {
+  override shouldComponentUpdate(n: RowProps): boolean {
+    const p = this.props;
+    return !(sameRow(p.r, n.r) && p.on === n.on && p.open === n.open && p.entry === n.entry);
+  }
+
+  override render({ r, on, open, entry }: RowProps) {
+    const hasKids = r.children > 0;
+    // The actions of the latest drawing of the tree, not of this row's last drawing.
+    const act = () => this.props.act;
+    return (
+      <div role="treeitem" tabIndex={-1} class={`dz-tree-row${on ? ' on' : ''}`} aria-selected={on ? 'true' : 'false'}
+        aria-expanded={hasKids ? open : undefined}
+        data-tree-id={r.id} data-tree-form={r.kind === 'form' ? r.name : undefined} data-tree-widget={r.kind === 'widget' ? r.name : undefined}
+        style={{ paddingLeft: `${4 + r.depth * 14}px` }}
+        draggable={r.kind === 'widget'}
+        onDragStart={(e) => {
+          e.dataTransfer?.setData('text/plain', r.name);
+          e.dataTransfer?.setData('application/x-kelo-widget-name', r.name);
+        }}
+        onClick={() => act().pick(this.props.r)}
+        onDblClick={() => {
+          if (r.kind === 'form' && !this.props.entry) act().makeEntry(this.props.r);
+        }}>
+        <span class="dz-caret" data-tree-caret onClick={(e) => {
+          e.stopPropagation();
+          if (hasKids) act().toggle(r.id);
+        }}>{hasKids ? (open ? '▾' : '▸') : ''}</span>
+        {r.kind === 'form' && <Icon name={entry ? 'home' : 'layers'} size={14} />}
+        <span class="dz-tree-name">{r.name}</span>
+        {r.kind === 'widget' && <span class="muted dz-tree-type">{r.type}</span>}
+        {hasKids && <span class="dz-tree-count">{r.children}</span>}
+      </div>
+    );
+  }
 }

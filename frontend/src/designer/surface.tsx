@@ -117,6 +117,21 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     el.style.width = `${b.w}px`;
     el.style.height = `${b.h}px`;
   };
+  // During a move the boxes travel by a transform on their own layer (no layout, no repaint of
+  // the form); `settle` writes the final place into the box itself.
+  const shift = (el: HTMLElement | null, b: Box) => {
+    if (!el) return;
+    const x = parseFloat(el.style.left) || 0;
+    const y = parseFloat(el.style.top) || 0;
+    el.style.transform = `translate(${b.x - x}px, ${b.y - y}px)`;
+    if (parseFloat(el.style.width) !== b.w) el.style.width = `${b.w}px`;
+    if (parseFloat(el.style.height) !== b.h) el.style.height = `${b.h}px`;
+  };
+  const settle = (el: HTMLElement | null, b: Box) => {
+    if (!el) return;
+    el.style.transform = '';
+    place(el, b);
+  };
   const overlay = () => canvas.current?.querySelector<HTMLElement>('[data-overlay]') ?? null;
   const failed = (err: unknown) => toast('err', (err as Error).message);
 
@@ -259,11 +274,11 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     for (const [id, start] of g.starts) {
       const b = pinned(id, id === g.id ? moved : { ...start, x: Math.max(0, start.x + ox), y: Math.max(0, start.y + oy) });
       g.last.set(id, b);
-      place(g.ghost ?? elOf(id), b);
+      shift(g.ghost ?? elOf(id), b);
     }
     const p = placed.get(g.id);
     const b = g.last.get(g.id)!;
-    if (p) place(overlay(), { x: p.abs.x - p.box.x + b.x, y: p.abs.y - p.box.y + b.y, w: b.w, h: b.h });
+    if (p) shift(overlay(), { x: p.abs.x - p.box.x + b.x, y: p.abs.y - p.box.y + b.y, w: b.w, h: b.h });
   };
 
   const endDrag = () => {
@@ -271,14 +286,22 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     canvas.current?.querySelectorAll('.dragged').forEach((el) => el.classList.remove('dragged'));
   };
 
+  // A committed move: the boxes stay where they were dropped until the reply redraws them.
+  const drop = (g: Extract<Gesture, { kind: 'move' }>) => {
+    for (const [id, b] of g.last) settle(elOf(id), b);
+    const p = placed.get(g.id);
+    const b = g.last.get(g.id);
+    if (p && b) settle(overlay(), { x: p.abs.x - p.box.x + b.x, y: p.abs.y - p.box.y + b.y, w: b.w, h: b.h });
+  };
+
   // Puts the drawn boxes back where the document has them (a gesture that commits nothing).
   const restore = (ids: string[]) => {
     for (const id of ids) {
       const p = placed.get(id);
-      if (p) place(elOf(id), p.box);
+      if (p) settle(elOf(id), p.box);
     }
     const p = model.state.selection ? placed.get(model.state.selection) : undefined;
-    if (p) place(overlay(), p.abs);
+    if (p) settle(overlay(), p.abs);
   };
 
   const onCancel = () => {
@@ -318,6 +341,8 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       endDrag();
       const start = g.starts.get(g.id)!;
       const b = g.last.get(g.id)!;
+      const p = placed.get(g.id);
+      if (p) settle(overlay(), { x: p.abs.x - p.box.x + b.x, y: p.abs.y - p.box.y + b.y, w: b.w, h: b.h });
       const offset = g.started ? { dx: b.x - start.x, dy: b.y - start.y } : { dx: 0, dy: 0 };
       void model.op('duplicateSubtree', { id: g.id, how: 'alt', ...offset }).catch(failed);
       return;
@@ -335,6 +360,7 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     // A move: find what lies under the pointer now that the dragged boxes let it through.
     const under = document.elementFromPoint(e.clientX, e.clientY) as HTMLElement | null;
     endDrag();
+    drop(g);
     const inside = subtree(form, g.id);
     let targetEl = under?.closest<HTMLElement>('[data-container="true"]') ?? null;
     while (targetEl && inside.has(targetEl.dataset.widgetId ?? '')) targetEl = targetEl.parentElement?.closest<HTMLElement>('[data-container="true"]') ?? null;

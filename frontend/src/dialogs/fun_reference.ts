@@ -9,6 +9,8 @@ export interface FunEntry {
   group: string;
   text: string;
   example?: string;
+  /** Position of the widget-name parameter, when the function takes one. */
+  widgetArg?: number;
 }
 
 interface RawFun {
@@ -18,6 +20,7 @@ interface RawFun {
   zh: string;
   en: string;
   example?: string;
+  widgetArg?: number;
 }
 
 interface RawGroup {
@@ -39,5 +42,6 @@ export function funReference(): FunEntry[] {
     group: f.group,
     text: lang === 'en' ? f.en : f.zh,
     example: f.example,
+    widgetArg: f.widgetArg,
   }));
 }

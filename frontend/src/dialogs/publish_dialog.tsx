@@ -111,26 +111,37 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
     if (busy) return;
     setBusy(true);
     try {
-      await startChecked();
+      const options = await prepare();
+      if (options) await launch(options);
     } finally {
       setBusy(false);
     }
   };
 
-  const startChecked = async () => {
+  /** The options to package with once the name, the interpreter and its packager are in order; null when not. */
+  const prepare = async (): Promise<PublishOptions | null> => {
     setError('');
     setInfo('');
     const name = cleanAppName(opt.name);
     if (!name) {
       setError(t('publish.badName'));
-      return;
+      return null;
     }
     const python = app.settings.pythonPath;
     if (!python) {
       setError(t('run.noPython'));
-      return;
+      return null;
     }
-    const options: PublishOptions = {
+    try {
+      const tools = await ensureTools(python, model.dir, toolNeeds(opt.tool, opt.encrypt), run, () => model.setDock('output'));
+      if (tools.state === 'installed') setInfo(t('publish.installed', tools.label));
+      if (tools.state !== 'ready') return null;
+    } catch (err) {
+      run.failed((err as Error).message);
+      setError((err as Error).message);
+      return null;
+    }
+    return {
       ...opt,
       name,
       version: opt.version.trim() || '1.0.0',
@@ -139,10 +150,11 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
       console: consoleApp || opt.console,
       bundleFiles: bundleChoice(bundleFiles, ticked),
     };
+  };
+
+  const launch = async (options: PublishOptions) => {
+    const python = app.settings.pythonPath;
     try {
-      const tools = await ensureTools(python, model.dir, toolNeeds(opt.tool, opt.encrypt), run, () => model.setDock('output'));
-      if (tools.state === 'installed') setInfo(t('publish.installed', tools.label));
-      if (tools.state !== 'ready') return;
       if (model.state.dirty || model.codeDirty.size > 0) await model.save();
       const first = await publishProgress(null, '');
       progressRef.current = first;
@@ -170,15 +182,19 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
     }
   };
 
+  // The files are moved only once packaging can really start: a refused packager check, a
+  // declined install or a bad name leaves the project as it was.
   const moveAndStart = async () => {
     if (!hits || busy) return;
     setBusy(true);
     try {
+      const options = await prepare();
+      if (!options) return;
       const moved = await publishMoveSecrets(model.dir, hits.map((h) => h.rel));
       toast('info', t('publish.moved', hits.length, moved.folder));
       setHits([]);
       setMovable(false);
-      await startChecked();
+      await launch(options);
     } catch (err) {
       setError((err as Error).message);
     } finally {

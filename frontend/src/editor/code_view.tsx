@@ -10,9 +10,9 @@ import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/sea
 import { EditorState, type Extension } from '@codemirror/state';
 import { drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { listDir, readText, type DirEntry } from '../api/files';
+import { listDir, pathExists, readText, type DirEntry } from '../api/files';
 import type { GeneratedFile } from '../api/store';
-import { t } from '../i18n';
+import { getLang, t } from '../i18n';
 import { toast } from '../ui/toast';
 import type { EditorContext } from './actions/types';
 import { breakpointsOf } from './actions/debug';
@@ -21,12 +21,16 @@ import {
   completionSource,
   punctuationInput,
   runtimeFunctions,
+  runtimeMembers,
   setMarks,
   type CompletionData,
 } from './code/cm_extensions';
 import { detectIndent } from './code/punctuation';
 import { snippetInsertion } from './code/blocks';
 import { SidePanel } from './code/side_panel';
+import { SnippetsMenu } from './code/snippets_menu';
+import { ColumnCache, quoteSqlName } from './code/completions';
+import { dbExec } from '../api/dbtool';
 import { definitionNavigation, findDefinition, type Target } from './code/navigation';
 import { label, typeDef } from '../designer/catalog';
 
@@ -156,17 +160,40 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   const storedBps = (rel && breakpointsOf(model.state.meta)[rel]) || [];
   const debugLine = model.debugLine && model.debugLine.file === rel ? model.debugLine.line : null;
 
+  // Column names of a database widget's SQLite file, read through the database bridge.
+  const columnCache = useRef(
+    new ColumnCache(async (widgetName, table) => {
+      const c = ctxRef.current;
+      const widget = c.model.forms().flatMap((f) => f.widgets).find((w) => w.name === widgetName);
+      const props = widget?.props ?? {};
+      const kind = String(props.dbType ?? 'SQLITE').toUpperCase();
+      const python = c.app.settings.pythonPath;
+      if (kind !== 'SQLITE' || !python) return [];
+      const path = String(props.path || 'data.db');
+      const file = /^([A-Za-z]:)?[\\/]/.test(path) ? path : `${c.model.dir}/${path}`;
+      // Opening a missing file would create it: completing must not leave files behind.
+      if (!(await pathExists(file))) return [];
+      const read = await dbExec(python, file, `select * from ${quoteSqlName(table)} limit 0`);
+      return read.ok ? read.cols : [];
+    }),
+  );
+
   const completionData = (): CompletionData => {
     const m = ctxRef.current.model;
-    const form = m.activeForm();
     const forms = m.state.formOrder.map((id) => m.state.forms[id]).filter(Boolean);
-    const widgetsOf = (f: (typeof forms)[number]) => (f?.widgets ?? []).map((w) => w.name as string);
-    const own = form ? widgetsOf(form) : [];
-    const others = forms.filter((f) => f !== form).flatMap(widgetsOf);
+    const openRel = (shown.current?.rel ?? '').toLowerCase();
+    // The open handler file's form; another file takes the active form's widgets first.
+    const fileForm = forms.find((f) => `${f.name}_cmd.py`.toLowerCase() === openRel) ?? m.activeForm();
     return {
       runtime: runtimeFunctions(),
-      widgets: [...own, ...others.filter((w) => !own.includes(w))],
-      forms: forms.map((f) => f.name as string),
+      runtimeMembers: runtimeMembers(),
+      forms: forms.map((f) => ({
+        name: f.name as string,
+        widgets: (f.widgets ?? []).map((w) => ({ name: w.name as string, type: w.type as string, props: w.props })),
+      })),
+      fileForm: (fileForm?.name as string | undefined) ?? null,
+      lang: getLang(),
+      columns: (widget, table) => columnCache.current.columns(widget, table),
     };
   };
 
@@ -194,7 +221,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
     if (!runtime && !def) return null;
     const where = def ? t('code.nav.goto', def.file, String(def.line)) : t('code.nav.none');
-    if (runtime) return { title: `Fun.${runtime.name}(${runtime.params})`, lines: [runtime.info, where] };
+    if (runtime) return { title: `Fun.${runtime.name}(${runtime.params})`, lines: [runtime.info ?? '', where] };
     return { title: def!.def, lines: [...def!.doc, where] };
   };
 
@@ -376,6 +403,12 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
             <span class="code-name">{open.rel}</span>
             <span class={open.readonly ? 'badge' : 'badge ok'} data-code-badge>{badge(open)}</span>
             <span class="spacer" />
+            {!open.readonly && (
+              <SnippetsMenu dir={model.dir} onInsert={insertSnippet} selection={() => {
+                const v = view.current;
+                return v ? v.state.sliceDoc(v.state.selection.main.from, v.state.selection.main.to) : '';
+              }} />
+            )}
             <button type="button" class={panelOpen ? 'code-tool active' : 'code-tool'} data-code-panel-toggle aria-pressed={panelOpen}
               onClick={togglePanel}>
               {t('code.panel.toggle')}

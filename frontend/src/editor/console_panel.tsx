@@ -1,12 +1,12 @@
 // The run console: the lines the host's console rules gave (classes drawn as colours, traceback
-// frames of project files as links into the code view), the open line, the input row while a
-// program runs, copy and clear. Program output is drawn as text only.
+// frames of project files as links into the code view), the open line, the explanation of the
+// last error, the input row while a program runs, copy and clear. Program output is drawn as text only.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { t } from '../i18n';
 import { toast } from '../ui/toast';
 import type { EditorContext } from './actions/types';
 import { DebugBar } from './debug_bar';
-import type { ConsoleLine } from './run_state';
+import type { ConsoleLine, ErrorExplanation } from './run_state';
 
 function Line({ ctx, line }: { ctx: EditorContext; line: ConsoleLine }) {
   const link = line.link;
@@ -24,6 +24,27 @@ function Line({ ctx, line }: { ctx: EditorContext; line: ConsoleLine }) {
         {line.text.slice(at, end)}
       </a>
       {line.text.slice(end)}
+    </div>
+  );
+}
+
+/** What went wrong, under the output: the error line, a plain explanation, where it broke. */
+function ErrorBox({ ctx, error }: { ctx: EditorContext; error: ErrorExplanation }) {
+  const site = error.site;
+  return (
+    <div class="error-box" data-error-box={error.type} role="note" aria-label={t('run.errorTitle')}>
+      <div class="error-head">{t('run.errorTitle')}</div>
+      <div class="error-summary">{error.summary}</div>
+      {error.explanation && <div class="error-text">{error.explanation}</div>}
+      {site && (
+        <a href="#" class="trace-link" data-trace-link={site.rel} data-error-site={`${site.rel}:${site.line}`}
+          onClick={(e) => {
+            e.preventDefault();
+            ctx.model.openCode(site.rel, site.line);
+          }}>
+          {t('run.openAt', site.rel, String(site.line))}
+        </a>
+      )}
     </div>
   );
 }
@@ -52,7 +73,7 @@ export function ConsolePanel({ ctx }: { ctx: EditorContext }) {
   const field = useRef<HTMLInputElement>(null);
   useEffect(() => {
     if (box.current) box.current.scrollTop = box.current.scrollHeight;
-  }, [run.lines.length, run.open]);
+  }, [run.lines.length, run.open, run.explanation]);
   // A prompt takes the keyboard unless the user is typing in another field.
   useEffect(() => {
     const active = document.activeElement as HTMLElement | null;
@@ -80,6 +101,7 @@ export function ConsolePanel({ ctx }: { ctx: EditorContext }) {
       <div class="console" data-console ref={box} role="log" aria-label={t('dock.output')}>
         {run.lines.map((l) => <Line ctx={ctx} line={l} />)}
         {run.open && <div class={`line open ${run.openCls}`}>{run.open}</div>}
+        {run.explanation && <ErrorBox ctx={ctx} error={run.explanation} />}
       </div>
       {run.running && (
         <div class={run.waiting ? 'console-row waiting' : 'console-row'}>

@@ -4,6 +4,7 @@
 import { NavStack } from './code/navigation';
 import { onStoreChange, storeOp, storeState, type DiskReport, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
 import { t } from '../i18n';
+import { shareForm } from './share';
 
 type Listener = () => void;
 export type View = 'design' | 'code';
@@ -25,13 +26,17 @@ const hostStore: StoreApi = { op: storeOp, state: storeState, onChange: onStoreC
  * active form only and fetches the others after its first paint).
  */
 export function mergeState(prev: StoreState | null, next: StoreState): StoreState {
-  if (next.complete || !prev) return next;
+  if (!prev) return next;
+  // A form that came back keeps the objects of its unchanged widgets (the surface redraws only
+  // the widgets whose objects changed).
   const forms: Record<string, FormDoc> = {};
   for (const id of next.formOrder) {
-    const f = next.forms[id] ?? prev.forms[id];
+    const sent = next.forms[id];
+    const held = prev.forms[id];
+    const f = sent && held ? shareForm(held, sent) : sent ?? (next.complete ? undefined : held);
     if (f) forms[id] = f;
   }
-  return { ...next, forms, complete: next.formOrder.every((id) => id in forms) };
+  return { ...next, forms, complete: next.complete || next.formOrder.every((id) => id in forms) };
 }
 
 /**

@@ -4,14 +4,24 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 const sent: string[] = [];
+// What the stand-in for explain_error answers, and the lines it was asked about.
+const explained: string[][] = [];
+let explainDelay = 0;
 vi.mock('../api/runner', () => ({
+  explainError: async (lines: string[]) => {
+    explained.push(lines);
+    await new Promise((r) => setTimeout(r, explainDelay));
+    const last = [...lines].reverse().find((l) => l.startsWith('NameError'));
+    return last ? { summary: last, type: 'NameError', message: '', explanation: 'x' } : null;
+  },
   // A stand-in for console_take: closes lines at "\n", keeps the rest open.
   consoleTake: async (stream: string, text: string, carry: { open: string; stream: string; cr: boolean }) => {
     await new Promise((r) => setTimeout(r, stream === 'stdout' && text.startsWith('slow') ? 20 : 0));
     const all = stream === 'close' ? `${carry.open}${carry.open ? '\n' : ''}` : carry.open + text + (stream === 'stdin' ? '\n' : '');
     const parts = all.split('\n');
     const open = parts.pop() ?? '';
-    const lines = parts.map((p) => (p.startsWith('Collecting') ? { text: p, cls: 'group', group: 'collect' } : { text: p, cls: '' }));
+    const cls = (p: string) => (p.startsWith('Collecting') ? 'group' : stream === 'stderr' ? 'err' : '');
+    const lines = parts.map((p) => (cls(p) === 'group' ? { text: p, cls: 'group', group: 'collect' } : { text: p, cls: cls(p) }));
     return { carry: { open, stream, cr: false }, lines, stops: [] };
   },
   debugCommand: async (cmd: string) => {
@@ -34,6 +44,8 @@ async function settle(): Promise<void> {
 describe('run state', () => {
   beforeEach(() => {
     sent.length = 0;
+    explained.length = 0;
+    explainDelay = 0;
   });
 
   it('keeps arrival order, the open prompt and the answer on one line, then the exit line', async () => {
@@ -71,5 +83,28 @@ describe('run state', () => {
     await settle();
     expect(run.lines.at(-1)).toEqual({ text: '— 调试已停止 —', cls: 'sys' });
     expect(run.debugging).toBe(false);
+  });
+
+  it('explains an error once its lines settle, and drops an answer that a clear or a new run made stale', async () => {
+    const run = new RunState();
+    run.begin('run', 'start');
+    handlers.output({ stream: 'stderr', text: 'Traceback (most recent call last):\n' });
+    handlers.output({ stream: 'stderr', text: "NameError: name 'a' is not defined\n" });
+    await new Promise((r) => setTimeout(r, 400));
+    // Both chunks went in one request, after the last one.
+    expect(explained).toHaveLength(1);
+    expect(run.explanation?.summary).toBe("NameError: name 'a' is not defined");
+
+    explainDelay = 50;
+    const late = run.explain();
+    run.clear();
+    await late;
+    expect(run.explanation).toBeNull();
+
+    handlers.output({ stream: 'stderr', text: "NameError: name 'b' is not defined\n" });
+    await new Promise((r) => setTimeout(r, 280));
+    run.begin('run', 'again');
+    await new Promise((r) => setTimeout(r, 100));
+    expect(run.explanation).toBeNull();
   });
 });

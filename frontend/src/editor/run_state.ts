@@ -5,17 +5,21 @@
 import {
   consoleTake,
   debugCommand,
+  explainError,
   type ConsoleCarry,
   type ConsoleLineOut,
   type DebugStop,
+  type ErrorExplanation,
 } from '../api/runner';
 import { onRunExit, onRunOutput } from '../api/run_events';
-import { t } from '../i18n';
+import { getLang, t } from '../i18n';
 
 export const MAX_LINES = 800;
+// Error lines come in several chunks: the explanation is asked for once they settle.
+const EXPLAIN_DELAY_MS = 250;
 
 export type RunMode = 'idle' | 'run' | 'debug';
-export type { ConsoleLineOut as ConsoleLine, DebugStop };
+export type { ConsoleLineOut as ConsoleLine, DebugStop, ErrorExplanation };
 
 type Listener = () => void;
 
@@ -28,6 +32,8 @@ export class RunState {
   /** Where the debugged program stands, or null while it runs between stops. */
   stop: DebugStop | null = null;
   lines: ConsoleLineOut[] = [];
+  /** The last error in the output, explained; shown under the output until the next run. */
+  explanation: ErrorExplanation | null = null;
   /** The project folder and its generated files, for traceback links. */
   dir = '';
   generated: string[] = [];
@@ -41,6 +47,8 @@ export class RunState {
   private generation = 0;
   private readonly listeners = new Set<Listener>();
   private readonly unsubscribe: Array<() => void> = [];
+  private explainTimer: ReturnType<typeof setTimeout> | null = null;
+  private explainSeq = 0;
 
   constructor() {
     this.unsubscribe.push(
@@ -97,6 +105,9 @@ export class RunState {
     this.queue = Promise.resolve();
     this.carry = { ...EMPTY_CARRY };
     this.lines = [{ text: first, cls: 'sys' }];
+    this.explanation = null;
+    this.explainSeq++;
+    this.cancelExplain();
     this.mode = mode;
     this.running = true;
     this.debugging = mode === 'debug';
@@ -122,6 +133,7 @@ export class RunState {
         if (generation !== this.generation) return;
         this.carry = taken.carry;
         this.append(taken.lines);
+        if (taken.lines.some((l) => l.cls === 'err')) this.scheduleExplain();
         for (const stop of taken.stops) {
           this.stop = stop;
           this.onStop?.(stop);
@@ -136,7 +148,38 @@ export class RunState {
   }
 
   private enqueueExit(code: number | null): void {
-    void this.enqueue('close', '').then(() => this.exit(code));
+    void this.enqueue('close', '').then(() => {
+      this.exit(code);
+      // A program that failed has printed its error by now.
+      if (this.lines.some((l) => l.cls === 'err')) void this.explain();
+    });
+  }
+
+  private cancelExplain(): void {
+    if (this.explainTimer) clearTimeout(this.explainTimer);
+    this.explainTimer = null;
+  }
+
+  private scheduleExplain(): void {
+    this.cancelExplain();
+    this.explainTimer = setTimeout(() => void this.explain(), EXPLAIN_DELAY_MS);
+  }
+
+  /** Asks the host to explain the last error in the output; nothing changes when there is none. */
+  async explain(): Promise<void> {
+    this.cancelExplain();
+    const seq = ++this.explainSeq;
+    const texts = this.lines.map((l) => l.text);
+    try {
+      const found = await explainError(texts, getLang(), this.dir, this.generated);
+      // A newer request, a clear or a new run makes this answer stale.
+      if (seq !== this.explainSeq || !found) return;
+      if (found.summary === this.explanation?.summary && found.site?.line === this.explanation?.site?.line) return;
+      this.explanation = found;
+      this.changed();
+    } catch {
+      // Outside the host there is no explanation to give.
+    }
   }
 
   private exit(code: number | null): void {
@@ -176,12 +219,16 @@ export class RunState {
   }
 
   clear(): void {
+    this.explainSeq++;
+    this.cancelExplain();
+    this.explanation = null;
     this.lines = [];
     this.carry = { ...this.carry, open: '' };
     this.changed();
   }
 
   dispose(): void {
+    this.cancelExplain();
     for (const u of this.unsubscribe.splice(0)) u();
     this.listeners.clear();
   }

@@ -90,7 +90,11 @@ export function PathField(props: FieldProps) {
         autocomplete="off"
         onInput={(e) => update((e.target as HTMLInputElement).value)}
         onKeyDown={onKey}
-        onBlur={() => setTimeout(() => setOptions([]), 150)}
+        onBlur={() => {
+          // A listing still on its way must not open the list again after the field was left.
+          seq.current += 1;
+          setTimeout(() => setOptions([]), 150);
+        }}
       />
       {options.length > 0 && (
         <ul class="path-options" role="listbox">

@@ -22,7 +22,7 @@ async function answer(page: Page, text: string): Promise<void> {
 }
 
 describe('project files panel and packaging dialog', () => {
-  it('creates, renames and guards files, and packaging refuses a secret until it is moved', async () => {
+  it('creates, renames and guards files, and packaging refuses a secret, moving nothing while it cannot start', async () => {
     const home = tempDir('kelo-files-');
     const work = tempDir('kelo-work-');
     mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
@@ -90,13 +90,12 @@ describe('project files panel and packaging dialog', () => {
       expect(await page.isDisabled('[data-dialog="publish"] [data-action="publish.start"]')).toBe(true);
       if (process.env.KELO_SHOTS) await page.screenshot({ path: join(process.env.KELO_SHOTS, 'files-publish.png') });
       await page.click('[data-dialog="publish"] [data-action="publish.move"]');
-      // The moved file lands in .kelo/_moved_*; this interpreter (the system's own) has no
-      // packager and pip may not install into it, which the dialog says instead of starting.
+      // This interpreter (the system's own) has no packager and pip may not install into it,
+      // which the dialog says instead of starting; as packaging cannot start, nothing is moved.
       await page.waitForSelector('[data-dialog="publish"] [data-message="err"]:has-text("pip install pyinstaller")', { timeout: 60_000 });
-      expect(existsSync(join(dir, 'ai.json'))).toBe(false);
-      const moved = readdirSync(join(dir, '.kelo')).filter((n) => n.startsWith('_moved_'));
-      expect(moved).toHaveLength(1);
-      expect(existsSync(join(dir, '.kelo', moved[0], 'ai.json'))).toBe(true);
+      expect(existsSync(join(dir, 'ai.json'))).toBe(true);
+      const kelo = join(dir, '.kelo');
+      expect(existsSync(kelo) ? readdirSync(kelo).filter((n) => n.startsWith('_moved_')) : []).toEqual([]);
       expect(existsSync(join(dir, '_kelo_publish.py'))).toBe(false);
       expect(errors).toEqual([]);
     } finally {

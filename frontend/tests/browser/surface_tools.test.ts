@@ -1,7 +1,7 @@
 // The surface's helpers around the drawing, through the automation hooks: typing onto a widget,
 // the structure tree in step with the surface, a format-bar toggle and its undo, the context
-// menus from mouse and keyboard (a preset applied as one step), Alt-drag copying and the "+"
-// tab's name dialog.
+// menus from mouse and keyboard (a preset applied as one step), Alt-drag copying, a plain drag's
+// drawn boxes before and after the store's answer, and the "+" tab's name dialog.
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
@@ -148,6 +148,35 @@ describe('surface tools', () => {
     await page.waitForFunction(() => !document.querySelector('[data-widget-name="Button2"]'));
     expect(await widgetCount()).toBe(2);
     expect(await canUndo()).toBe(true);
+  });
+
+  // A drag moves the drawn boxes itself until the store answers: a box left offset after the
+  // redraw, or a frame behind its widget, would show the widget where it is not.
+  it('keeps the dragged widget and its frame under the pointer, then where the store puts them', async () => {
+    await select('Button1');
+    const start = await widgetBox(page, 'Button1');
+    const screen = async (sel: string) => (await page.locator(sel).boundingBox())!;
+    const before = await screen('[data-widget-name="Button1"]');
+    const from = await screenAt(page, start.x + 10, start.y + 10);
+    const to = await screenAt(page, start.x + 10 + 48, start.y + 10 + 32);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 6 });
+    const during = await screen('[data-widget-name="Button1"]');
+    expect([during.x - before.x, during.y - before.y].map((d) => Math.round(d / to.zoom))).toEqual([48, 32]);
+    expect((await screen('[data-overlay]')).x).toBeCloseTo(during.x, 0);
+    await page.mouse.up();
+    await page.waitForFunction((x) => parseFloat((document.querySelector('[data-widget-name="Button1"]') as HTMLElement).style.left) === x, start.x + 48);
+    const transforms = () => page.evaluate(() => ['[data-widget-name="Button1"]', '[data-overlay]'].map((s) => (document.querySelector(s) as HTMLElement).style.transform));
+    expect(await transforms()).toEqual(['', '']);
+    const after = await screen('[data-widget-name="Button1"]');
+    expect([after.x, after.y]).toEqual([during.x, during.y]);
+    const frame = await screen('[data-overlay]');
+    expect([frame.x, frame.y]).toEqual([after.x, after.y]);
+
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction((x) => parseFloat((document.querySelector('[data-widget-name="Button1"]') as HTMLElement).style.left) === x, start.x);
+    expect(await screen('[data-widget-name="Button1"]')).toEqual(before);
   });
 
   it('names a new form in the "+" dialog and refuses a taken name', async () => {

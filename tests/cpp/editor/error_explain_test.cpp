@@ -67,5 +67,38 @@ TEST(ExplainError, SaysNothingAboutErrorsItDoesNotKnowAndLeavesNoEmptyQuotes) {
   EXPECT_EQ(text.find("「」"), std::string::npos);
 }
 
+// The site is the innermost frame in the user's own code: a frame in the runtime, a library or an
+// earlier traceback must not be taken for it.
+TEST(ExplainLastError, PointsAtTheInnermostFrameOfTheUsersCode) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string site;  // "rel:line", "" for none
+  };
+  const std::vector<Case> cases = {
+      {{"Traceback (most recent call last):", "  File \"/p/main.py\", line 4, in <module>",
+        "  File \"/p/Form1_cmd.py\", line 7, in Button1_onCommand", "    helper.area(1)",
+        "  File \"/p/lib/helper.py\", line 2, in area", "    return w * hh",
+        "  File \"/p/Fun.py\", line 80, in set_text", "NameError: name 'hh' is not defined"},
+       "lib/helper.py:2"},
+      // An earlier traceback's frame is not this error's site.
+      {{"Traceback (most recent call last):", "  File \"/p/Form1_cmd.py\", line 3, in f", "ValueError: x", "",
+        "Traceback (most recent call last):", "  File \"/usr/lib/python3.11/json/decoder.py\", line 9, in decode",
+        "json.decoder.JSONDecodeError: Expecting value"},
+       ""},
+      {{"  File \"/p/Form1_cmd.py\", line 2", "    print（1）", "         ^", "SyntaxError: invalid character '（' (U+FF08)"},
+       "Form1_cmd.py:2"},
+  };
+  for (const auto& c : cases) {
+    auto report = ExplainLastError(c.lines, "zh", "/p", {"Form1.py"});
+    ASSERT_TRUE(report) << c.lines.back();
+    EXPECT_EQ(report->site ? report->site->rel + ":" + std::to_string(report->site->line) : "", c.site) << c.lines.back();
+  }
+  EXPECT_FALSE(ExplainLastError({"all good"}, "zh", "/p", {}));
+  auto named = ExplainLastError(cases[0].lines, "en", "/p", {});
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->error.type, "NameError");
+  EXPECT_NE(named->explanation.find("\"hh\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kelo::editor

@@ -178,6 +178,47 @@ TEST(ProbeCandidatesTest, BareNameAndFullPathAreOneInterpreter) {
   EXPECT_EQ(found[0].path, python.string());
 }
 
+// A path the user typed is run like a detected one; each way it can be unusable has its own
+// words, and a bare name stands for the file the search path gives.
+TEST(CheckInterpreterTest, AcceptsPythonThreeAndSaysWhatIsWrongOtherwise) {
+  TempDir t;
+  const fs::path good = t / "bin" / "python3";
+  FakePython(good, "3.12.4", 1);
+  FakePython(t / "old", "2.7.18");
+  FakePython(t / "broken", "3.12.0", 0, 1);
+  WriteText(t / "notes.txt", "not a program");
+  auto env = FakeEnv({{"PATH", (t / "bin").string()}});
+
+  for (const std::string& typed : {good.string(), "  " + good.string() + " ", std::string("python3")}) {
+    auto checked = CheckInterpreter(typed, env);
+    ASSERT_TRUE(checked) << typed << ": " << checked.error();
+    EXPECT_EQ(checked->path, good.string());
+    EXPECT_EQ(checked->version, "3.12.4");
+    EXPECT_FALSE(checked->has_tkinter);
+  }
+
+  const std::string d = t.path().string();
+  const std::pair<std::string, std::string> refused[] = {
+      {"", "请填写解释器路径"},
+      {d + "/missing", "找不到这个文件：" + d + "/missing"},
+      {d, "找不到这个文件：" + d},
+      {"kelo-no-such-python", "找不到这个文件：kelo-no-such-python"},
+      {"bin/python3", "请填写解释器的完整路径：bin/python3"},
+      {d + "/notes.txt", "这个文件无法作为程序运行：" + d + "/notes.txt"},
+      {d + "/old", "这不是 Python 3 解释器：" + d + "/old"},
+      {d + "/broken", "这不是 Python 3 解释器：" + d + "/broken"},
+  };
+  for (const auto& [typed, error] : refused) {
+    auto checked = CheckInterpreter(typed, env);
+    ASSERT_FALSE(checked) << typed;
+    EXPECT_EQ(checked.error(), error);
+  }
+
+  auto system = CheckInterpreter(kSystemPython, env);
+  ASSERT_TRUE(system) << system.error();
+  EXPECT_TRUE(system->has_tkinter);
+}
+
 // The real interpreter of the machine: version and tkinter answered by itself.
 TEST(DetectPythonsTest, FindsThePreferredSystemInterpreterFirst) {
   auto found = DetectPythons(kSystemPython, {});

@@ -64,6 +64,16 @@ TEST(KelContainer, CrcMatchesZlibAcrossPieces) {
   for (size_t cut : {0u, 1u, 7u, 8u, 13u, 999u}) {
     EXPECT_EQ(Crc32(text.substr(cut), Crc32(text.substr(0, cut))), Crc32(text)) << cut;
   }
+  // The fast checksum and the table one agree at every length around the widths the fast
+  // code works in (16, 64, 256 bytes and more), whatever the alignment of the start.
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big.push_back(static_cast<char>((i * 2654435761u) >> 13));
+  for (size_t start : {0u, 1u, 3u, 8u}) {
+    for (size_t len : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 65u, 255u, 256u, 257u, 1024u, 4095u, 4992u}) {
+      const std::string_view piece = std::string_view(big).substr(start, len);
+      EXPECT_EQ(Crc32(piece, 0x12345678u), Crc32Tables(piece, 0x12345678u)) << start << "+" << len;
+    }
+  }
 }
 
 TEST(KelContainer, XorKeepsItsPhaseAtEveryOffset) {

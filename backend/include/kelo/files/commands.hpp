@@ -37,6 +37,9 @@ Result<Json> ImportAssetsCommand(host::CommandContext& ctx, const Json& args);
 Result<Json> ImportFilesToCommand(host::CommandContext& ctx, const Json& args);
 //! list_assets {dir} → [{name, rel, size}].
 Result<Json> ListAssetsCommand(host::CommandContext& ctx, const Json& args);
+//! my_functions {dir, op: "list"|"save"|"remove", name?, code?}: the project's saved snippets in
+//! dir/.kelo/functions.json, after saving or removing one → [{name, code}].
+Result<Json> MyFunctionsCommand(host::CommandContext& ctx, const Json& args);
 //! delete_asset {dir, rel} → null.
 Result<Json> DeleteAssetCommand(host::CommandContext& ctx, const Json& args);
 //! open_path {path} → null: the associated program, not awaited.

@@ -6,6 +6,9 @@ namespace kelo::python {
 
 //! detect_pythons {preferred, roots}: the interpreter records; never fails.
 Result<Json> DetectPythonsCommand(host::CommandContext& ctx, const Json& args);
+//! check_python {path}: the interpreter record of the one interpreter the user named, or why it
+//! cannot be used.
+Result<Json> CheckPythonCommand(host::CommandContext& ctx, const Json& args);
 //! create_venv {basePython, parent, name}: the new (or reused) environment's interpreter.
 Result<Json> CreateVenvCommand(host::CommandContext& ctx, const Json& args);
 //! pip_install {python, pkg, dir, extraArgs?}: a tracked pip run; its exit code is the result.

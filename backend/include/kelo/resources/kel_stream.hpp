@@ -2,7 +2,8 @@
 
 // Writing and reading resource containers on disk piece by piece: a 50 MB picture never has to be
 // held in memory (fresh memory of that size costs more than the disk work on a loaded machine).
-// Each target is written to a temporary file beside it, brought to the disk and renamed.
+// Each target is written to a temporary file beside it, brought to the disk and renamed; the
+// disk starts taking each piece as soon as it is written.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +14,8 @@
 namespace kelo::resources {
 
 //! Writes the container of `plain` under `name` to `target`; answers the CRC-32 of the bytes it
-//! packed.
+//! packed. The container is read back and checked against `plain` (StreamHolds) before it is
+//! renamed into place: "写入的加密文件校验不通过" leaves nothing at `target`.
 Result<uint32_t> StreamPack(const std::filesystem::path& plain, const std::filesystem::path& target,
                             std::string_view name);
 

@@ -23,4 +23,10 @@ Result<Json> StopProjectCommand(host::CommandContext& ctx, const Json& args);
 //! project files under `dir` other than the `generated` ones.
 Result<Json> ConsoleTakeCommand(host::CommandContext& ctx, const Json& args);
 
+//! explain_error {lines, lang?, dir?, generated?}: the last error in the console's lines →
+//! {summary, type, message, explanation, site?: {rel, line}}, or null when there is none. The
+//! explanation is in `lang` ("zh" or "en"); the site is the innermost frame in a project file
+//! under `dir` other than the `generated` ones.
+Result<Json> ExplainErrorCommand(host::CommandContext& ctx, const Json& args);
+
 }  // namespace kelo::runner

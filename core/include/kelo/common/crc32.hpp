@@ -10,4 +10,8 @@ namespace kelo {
 //! Crc32(a + b).
 uint32_t Crc32(std::string_view bytes, uint32_t previous = 0);
 
+//! The same checksum by table lookups, eight bytes a step: what Crc32 falls back to where no
+//! faster code is built in, kept callable so that both can be compared.
+uint32_t Crc32Tables(std::string_view bytes, uint32_t previous = 0);
+
 }  // namespace kelo

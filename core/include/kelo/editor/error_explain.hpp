@@ -4,10 +4,14 @@
 // a plain explanation of the common Python errors a learner meets, in the user's language. The
 // console, the lessons and the assistant read the same summary.
 
+#include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "kelo/editor/console.hpp"
 
 namespace kelo::editor {
 
@@ -17,6 +21,18 @@ struct RuntimeErrorSummary {
   std::string line;
   std::string type;
   std::string message;
+  //! The lines of the error's block, [block_begin, block_end): the traceback, or the lines a
+  //! syntax error printed above its summary.
+  std::size_t block_begin = 0;
+  std::size_t block_end = 0;
+};
+
+//! What the console shows under a failed run: the summary, the explanation in the user's
+//! language (empty when the table has none) and the deepest frame that points into the project.
+struct ErrorReport {
+  RuntimeErrorSummary error;
+  std::string explanation;
+  std::optional<TraceLink> site;
 };
 
 //! The last "Traceback (most recent call last):" block of `lines` ends before the first blank
@@ -28,5 +44,10 @@ std::optional<RuntimeErrorSummary> LastRuntimeError(const std::vector<std::strin
 //! A short explanation of a common error for a learner ("zh" or "en"), naming the culprit taken
 //! from the message where there is one; empty for errors it has nothing useful to say about.
 std::string ExplainError(const RuntimeErrorSummary& error, std::string_view lang);
+
+//! The last error of `lines` explained, its site found among the block's frames by the console's
+//! link rules (`ParseTraceLink`); none when the lines hold no error.
+std::optional<ErrorReport> ExplainLastError(const std::vector<std::string>& lines, std::string_view lang,
+                                            std::string_view project_dir, const std::set<std::string>& generated);
 
 }  // namespace kelo::editor

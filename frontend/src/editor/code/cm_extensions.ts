@@ -8,8 +8,13 @@ import { Decoration, EditorView, GutterMarker, gutter, type DecorationSet } from
 import { t } from '../../i18n';
 import { PUNCTUATION } from './punctuation';
 import { funReference } from '../../dialogs/fun_reference';
+import { label, typeDef } from '../../designer/catalog';
+import { readPages } from '../../designer/prop_actions';
+import { acceptedTypes, argKind, callAt, memberTarget, moduleMembers, sqlCallAt, sqlTable, widgetMembers, type CallSite, type Member, type RuntimeFn } from './completions';
 
 const RUNTIME_MODULE = 'Fun';
+// The handler module's variable holding its form's name.
+const FORM_VARIABLE = 'uiName';
 
 // ---- breakpoints and the debug line ---------------------------------------------------------
 
@@ -174,37 +179,101 @@ export function punctuationInput(): Extension {
 
 // ---- completions ----------------------------------------------------------------------------
 
-export interface CompletionData {
-  /** Public functions of the runtime module: name, parameter list and what it does. */
-  runtime: Array<{ name: string; params: string; info?: string }>;
-  /** Widget names of the file's form first, then the others. */
-  widgets: string[];
-  forms: string[];
+export interface CompletionWidget {
+  name: string;
+  type: string;
+  props?: Record<string, unknown>;
 }
 
-/** `Fun.` members, the module itself, widget and form names inside quotes. */
+export interface CompletionData {
+  /** Public functions of the runtime module: name, parameter list and what it does. */
+  runtime: RuntimeFn[];
+  /** Members of the runtime's classes (`Timer.start`), for a runtime object's ".". */
+  runtimeMembers: Array<{ name: string; params: string | null; info?: string }>;
+  /** The project's forms with their widgets; `fileForm` is the form the open file belongs to. */
+  forms: Array<{ name: string; widgets: CompletionWidget[] }>;
+  fileForm: string | null;
+  lang: string;
+  /** The columns of a table of a database widget (cached; [] when they cannot be read). */
+  columns?: (widget: string, table: string) => Promise<string[]>;
+}
+
+// How many lines above the cursor a call's argument list is looked for.
+const CALL_LINES = 6;
+
+function apiOption(f: { name: string; params: string | null; info?: string }, type: string): Completion {
+  const takes = f.params !== null && f.params.trim() !== '';
+  return {
+    label: f.name,
+    type,
+    detail: f.params === null ? undefined : `(${f.params})`,
+    info: f.info,
+    apply: f.params === null ? f.name : takes ? insertCall(f.name) : `${f.name}()`,
+  };
+}
+
+// A method that takes arguments goes in with its brackets and the cursor between them.
+function insertCall(name: string) {
+  return (view: EditorView, _c: Completion, from: number, to: number) => {
+    view.dispatch({ changes: { from, to, insert: `${name}()` }, selection: { anchor: from + name.length + 1 }, userEvent: 'input.complete' });
+  };
+}
+
+/** The form whose widgets a call's widget argument names: the one it names as `uiName`, else the
+ *  open file's, and the widgets of the other forms after them. */
+function widgetChoices(d: CompletionData, site: CallSite, fn: RuntimeFn): CompletionWidget[] {
+  const named = site.literals.uiName ?? site.literals.targetUIName;
+  const home = d.forms.find((f) => f.name === named) ?? d.forms.find((f) => f.name === d.fileForm) ?? d.forms[0];
+  const accepted = acceptedTypes(fn.name);
+  const fits = (w: CompletionWidget) => !accepted || accepted.includes(w.type);
+  const own = (home?.widgets ?? []).filter(fits);
+  const seen = new Set(own.map((w) => w.name));
+  const others = named ? [] : d.forms.filter((f) => f !== home).flatMap((f) => f.widgets).filter((w) => fits(w) && !seen.has(w.name));
+  return [...own, ...others];
+}
+
+function pageChoices(d: CompletionData, site: CallSite): string[] {
+  const widget = site.literals['#0'] ?? site.literals.name;
+  const books = d.forms.flatMap((f) => f.widgets).filter((w) => w.type === 'Notebook' && (!widget || w.name === widget));
+  return books.flatMap((w) => readPages(w.props?.pages).map((p) => p.title)).filter((t) => t !== '');
+}
+
+function widgetType(d: CompletionData, name: string): string | null {
+  const home = d.forms.find((f) => f.name === d.fileForm);
+  const hit = home?.widgets.find((w) => w.name === name) ?? d.forms.flatMap((f) => f.widgets).find((w) => w.name === name);
+  return hit?.type ?? null;
+}
+
+/** `Fun.` members, members after a widget's or a module's ".", values of a runtime call's
+ *  widget, form and page arguments, and the runtime module's own name. */
 export function completionSource(data: () => CompletionData) {
-  return (context: CompletionContext): CompletionResult | null => {
-    const member = context.matchBefore(/\bFun\.\w*$/);
+  return (context: CompletionContext): CompletionResult | null | Promise<CompletionResult | null> => {
+    const funMember = context.matchBefore(/\bFun\.\w*$/);
+    if (funMember) {
+      const options = data().runtime.map((f) => apiOption(f, 'function'));
+      return { from: funMember.from + 4, options, validFor: /^\w*$/ };
+    }
+    const line = context.state.doc.lineAt(context.pos);
+    const before = line.text.slice(0, context.pos - line.from);
+    const member = memberTarget(before, () => context.state.sliceDoc(0, context.pos));
     if (member) {
-      const options: Completion[] = data().runtime.map((f) => ({
-        label: f.name,
-        type: 'function',
-        detail: `(${f.params})`,
-        info: f.info,
-        apply: `${f.name}(`,
-      }));
-      return { from: member.from + 4, options, validFor: /^\w*$/ };
-    }
-    const quoted = context.matchBefore(/["'][\w]*$/);
-    if (quoted && inCallArguments(context)) {
       const d = data();
-      const options: Completion[] = [
-        ...d.widgets.map((w, i) => ({ label: w, type: 'variable', boost: d.widgets.length - i })),
-        ...d.forms.map((f) => ({ label: f, type: 'class', detail: 'form' })),
-      ];
-      return { from: quoted.from + 1, options, validFor: /^\w*$/ };
+      const pick = (m: Member) => ({ name: m.name, params: m.params, info: d.lang === 'en' ? m.en : m.zh });
+      let list: Completion[] = [];
+      if ('module' in member.target) list = moduleMembers(member.target.module).map((m) => apiOption(pick(m), 'method'));
+      else {
+        const type = widgetType(d, member.target.widget);
+        if (type) list = widgetMembers(type, d.runtimeMembers).map((m) => apiOption(pick(m), 'method'));
+      }
+      if (list.length === 0) return null;
+      return { from: context.pos - member.prefix.length, options: list, validFor: /^\w*$/ };
     }
+    const sql = sqlCallAt(before);
+    if (sql) return sqlColumns(data(), sql, context);
+    const first = context.state.doc.line(Math.max(1, line.number - CALL_LINES)).from;
+    const site = callAt(context.state.sliceDoc(first, context.pos));
+    const value = site ? argumentValues(data(), site, context.state.sliceDoc(context.pos, context.pos + 1)) : null;
+    if (value) return { from: context.pos - site!.prefix.length, options: value, validFor: /^[\w\u4e00-\u9fff]*$/ };
     const word = context.matchBefore(/\w+$/);
     if (word && word.text.length > 0 && RUNTIME_MODULE.startsWith(word.text)) {
       return { from: word.from, options: [{ label: RUNTIME_MODULE, type: 'namespace', detail: t('code.funModule') }] };
@@ -213,10 +282,46 @@ export function completionSource(data: () => CompletionData) {
   };
 }
 
-function inCallArguments(context: CompletionContext): boolean {
-  const line = context.state.doc.lineAt(context.pos);
-  const before = line.text.slice(0, context.pos - line.from);
-  return /\w\s*\([^()]*["'][\w]*$/.test(before);
+// Column names inside the SQL text of a database widget's query: fetched (and cached) by the
+// page's column reader, nothing when the widget is no database or the schema cannot be read.
+async function sqlColumns(d: CompletionData, sql: NonNullable<ReturnType<typeof sqlCallAt>>, context: CompletionContext): Promise<CompletionResult | null> {
+  const held = sql.variable ? memberTarget(`${sql.variable}.`, () => context.state.sliceDoc(0, context.pos)) : null;
+  const widget = sql.widget ?? (held && 'widget' in held.target ? held.target.widget : null);
+  const at = sqlTable(sql.sql);
+  if (!widget || !at || !d.columns || widgetType(d, widget) !== 'Database') return null;
+  const columns = await d.columns(widget, at.table);
+  if (columns.length === 0 || context.aborted) return null;
+  return {
+    from: context.pos - at.prefix.length,
+    options: columns.map((c) => ({ label: c, type: 'property', detail: at.table })),
+    validFor: /^[\w\u4e00-\u9fff]*$/,
+  };
+}
+
+function argumentValues(d: CompletionData, site: CallSite, next: string): Completion[] | null {
+  if (!site.atValue || !site.callee.startsWith(`${RUNTIME_MODULE}.`)) return null;
+  const fn = d.runtime.find((f) => f.name === site.callee.slice(RUNTIME_MODULE.length + 1));
+  if (!fn) return null;
+  const kind = argKind(fn, site.argIndex, site.keyword);
+  if (!kind) return null;
+  // Inside a quote the name goes in as it is (closing the quote when it is not there yet);
+  // at a bare value it goes in quoted.
+  const quoted = (name: string) => (site.quote ? (next === site.quote[0] ? name : name + site.quote) : `"${name}"`);
+  if (kind === 'widget') {
+    return widgetChoices(d, site, fn).map((w, i, all) => ({
+      label: w.name,
+      type: 'variable',
+      detail: label(typeDef(w.type)?.label) || w.type,
+      boost: Math.min(99, all.length - i),
+      apply: quoted(w.name),
+    }));
+  }
+  if (kind === 'form') {
+    const forms: Completion[] = d.forms.map((f) => ({ label: f.name, type: 'class', detail: t('code.complete.form'), apply: quoted(f.name) }));
+    // The handler module's own variable names its form; it is no text, so never quoted.
+    return site.quote ? forms : [{ label: FORM_VARIABLE, type: 'variable', detail: t('code.complete.thisForm'), boost: 99 }, ...forms];
+  }
+  return pageChoices(d, site).map((title) => ({ label: title, type: 'text', detail: t('code.complete.page'), apply: quoted(title) }));
 }
 
 /**
@@ -224,12 +329,23 @@ function inCallArguments(context: CompletionContext): boolean {
  * guide and `kelo help fun` read the same file; a test checks every name against Fun.py).
  * Members of the runtime's classes (`Timer.start`) are not module functions and stay out.
  */
-export function runtimeFunctions(): Array<{ name: string; params: string; info: string }> {
+export function runtimeFunctions(): RuntimeFn[] {
   return funReference()
     .filter((f) => !f.name.includes('.'))
     .map((f) => {
       const open = f.signature.indexOf('(');
       const params = open >= 0 ? f.signature.slice(open + 1, f.signature.lastIndexOf(')')) : '';
+      return { name: f.name, params, info: f.text, widgetArg: f.widgetArg };
+    });
+}
+
+/** Members of the runtime's classes (`Timer.start`); a property has no parameter list (null). */
+export function runtimeMembers(): Array<{ name: string; params: string | null; info: string }> {
+  return funReference()
+    .filter((f) => f.name.includes('.'))
+    .map((f) => {
+      const open = f.signature.indexOf('(');
+      const params = open >= 0 ? f.signature.slice(open + 1, f.signature.lastIndexOf(')')) : null;
       return { name: f.name, params, info: f.text };
     });
 }
