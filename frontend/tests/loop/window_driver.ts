@@ -1,0 +1,194 @@
+// Drives the desktop window (kelo-studio without --serve) on the current X display: page scripts
+// go through the studio's test channel (a Unix socket in a private folder, named by
+// KELO_TEST_CHANNEL), and clicks, drags and keys are real X input from xdotool at the places the
+// page reports, so the web view handles them as a user's.
+import { execFileSync, spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { connect, type Socket } from 'node:net';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { STUDIO, tempDir } from '../browser/studio';
+import type { Driver } from './driver';
+
+const sleep = (ms: number) => new Promise((ok) => setTimeout(ok, ms));
+
+export interface WindowStudio {
+  driver: Driver;
+  process: ChildProcessWithoutNullStreams;
+  /** What the studio wrote on its standard error so far. */
+  stderr(): string;
+  stop(): Promise<void>;
+}
+
+function xdotool(args: string[]): string {
+  return execFileSync('xdotool', args, { encoding: 'utf8', timeout: 30_000 });
+}
+
+/** Playwright key names to xdotool's ("Control+Home" → "ctrl+Home"). */
+const KEYS: Record<string, string> = {
+  Control: 'ctrl', Shift: 'shift', Alt: 'alt', Enter: 'Return', ArrowDown: 'Down', ArrowUp: 'Up',
+  ArrowLeft: 'Left', ArrowRight: 'Right', Escape: 'Escape', Backspace: 'BackSpace',
+};
+export function xdotoolKeys(keys: string): string {
+  return keys.split('+').map((k) => KEYS[k] ?? k).join('+');
+}
+
+/** One page script at a time over the channel, answered in order. */
+class Channel {
+  private next = 1;
+  private pending = new Map<number, { ok: (v: unknown) => void; fail: (e: Error) => void }>();
+  constructor(private socket: Socket) {
+    createInterface({ input: socket }).on('line', (line) => {
+      const answer = JSON.parse(line) as { id: number; ok: boolean; value?: unknown; error?: string };
+      const waiter = this.pending.get(answer.id);
+      this.pending.delete(answer.id);
+      if (answer.ok) waiter?.ok(answer.value ?? null);
+      else waiter?.fail(new Error(answer.error));
+    });
+    socket.on('close', () => {
+      for (const w of this.pending.values()) w.fail(new Error('the test channel closed'));
+      this.pending.clear();
+    });
+  }
+  run(script: string): Promise<unknown> {
+    const id = this.next++;
+    return new Promise((ok, fail) => {
+      this.pending.set(id, { ok, fail });
+      this.socket.write(JSON.stringify({ id, script }) + '\n');
+    });
+  }
+  close(): void {
+    this.socket.destroy();
+  }
+}
+
+// Every script first makes sure the page records its uncaught errors.
+const WATCH_ERRORS =
+  "window.__keloTestErrors || (window.__keloTestErrors = [], addEventListener('error', (e) => window.__keloTestErrors.push(String(e.error ?? e.message))), " +
+  "addEventListener('unhandledrejection', (e) => window.__keloTestErrors.push(String(e.reason))));\n";
+
+function windowDriver(channel: Channel, win: string): Driver {
+  const evaluate = <A, R>(fn: (arg: A) => R, arg: A): Promise<R> =>
+    channel.run(`${WATCH_ERRORS}(${fn.toString()})(${JSON.stringify(arg ?? null)})`) as Promise<R>;
+  const waitUntil = async <A>(fn: (arg: A) => boolean, arg: A, timeout = 30_000): Promise<void> => {
+    const until = Date.now() + timeout;
+    for (;;) {
+      if (await evaluate(fn, arg)) return;
+      if (Date.now() > until) throw new Error(`timed out after ${timeout} ms waiting for ${fn.toString()} (${JSON.stringify(arg)})`);
+      await sleep(100);
+    }
+  };
+  const visible = (s: string) => {
+    const el = document.querySelector(s) as HTMLElement | null;
+    return el !== null && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
+  };
+  /** Scrolls the first match into view once it is visible and enabled; answers its rectangle. */
+  const rectOf = async (selector: string) => {
+    await waitUntil((s) => {
+      const el = document.querySelector(s) as HTMLButtonElement | null;
+      return el !== null && el.getClientRects().length > 0 && !el.disabled;
+    }, selector);
+    return evaluate((s) => {
+      const el = document.querySelector(s)!;
+      el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const r = el.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    }, selector);
+  };
+  const at = (x: number, y: number) => ['mousemove', '--window', win, String(Math.round(x)), String(Math.round(y))];
+  const focus = ['windowraise', win, 'windowfocus', win];
+  return {
+    waitFor: (selector, timeout) => waitUntil(visible, selector, timeout),
+    waitUntil,
+    evaluate,
+    click: async (selector, offset) => {
+      const r = await rectOf(selector);
+      const p = offset ? { x: r.x + offset.x, y: r.y + offset.y } : { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+      xdotool([...focus, ...at(p.x, p.y), 'click', '1']);
+    },
+    dblclick: async (selector) => {
+      const r = await rectOf(selector);
+      xdotool([...focus, ...at(r.x + r.width / 2, r.y + r.height / 2), 'click', '--repeat', '2', '--delay', '80', '1']);
+    },
+    clickAt: async (x, y) => {
+      xdotool([...focus, ...at(x, y), 'click', '1']);
+    },
+    fill: async (selector, value) => {
+      const r = await rectOf(selector);
+      xdotool([...focus, ...at(r.x + r.width / 2, r.y + r.height / 2), 'click', '1', 'key', 'ctrl+a', 'BackSpace']);
+      if (value !== '') xdotool(['type', '--delay', '15', value]);
+    },
+    press: async (keys) => {
+      xdotool([...focus, 'key', xdotoolKeys(keys)]);
+    },
+    type: async (text) => {
+      xdotool([...focus, 'type', '--delay', '15', text]);
+    },
+    drag: async (from, to, offset) => {
+      const a = await rectOf(from);
+      const b = await rectOf(to);
+      const [fx, fy] = [a.x + a.width / 2, a.y + a.height / 2];
+      const [tx, ty] = [b.x + offset.x, b.y + offset.y];
+      // Small steps first so that the press becomes a drag, then the way over, then the drop.
+      xdotool([...focus, ...at(fx, fy), 'mousedown', '1', 'sleep', '0.1', ...at(fx + 6, fy + 6), 'sleep', '0.1',
+        ...at((fx + tx) / 2, (fy + ty) / 2), 'sleep', '0.1', ...at(tx - 2, ty), 'sleep', '0.1', ...at(tx, ty), 'sleep', '0.2', 'mouseup', '1']);
+    },
+    screenshot: async (path) => {
+      execFileSync('import', ['-window', win, path], { timeout: 30_000 });
+    },
+    errors: async () => (await channel.run('window.__keloTestErrors || []')) as string[],
+  };
+}
+
+/** Starts the window build with its own settings folder and the test channel open. */
+export async function startWindowStudio(configHome: string, args: string[] = []): Promise<WindowStudio> {
+  const socketPath = join(tempDir('kelo-channel-'), 'page.sock');
+  const child = spawn(STUDIO, args, {
+    env: { ...process.env, XDG_CONFIG_HOME: configHome, KELO_TEST_CHANNEL: socketPath },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  let stderr = '';
+  child.stderr.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
+  child.stdout.resume();
+  const stop = () =>
+    new Promise<void>((done) => {
+      if (child.exitCode !== null || child.signalCode !== null) return done();
+      child.once('exit', () => done());
+      child.kill('SIGTERM');
+    });
+  try {
+    for (let i = 0; !existsSync(socketPath); i++) {
+      if (child.exitCode !== null) throw new Error(`kelo-studio exited with ${child.exitCode}: ${stderr}`);
+      if (i > 300) throw new Error(`the test channel never opened: ${stderr}`);
+      await sleep(100);
+    }
+    const socket = await new Promise<Socket>((ok, fail) => {
+      const s = connect(socketPath, () => ok(s));
+      s.once('error', fail);
+    });
+    const channel = new Channel(socket);
+    let win = '';
+    for (let i = 0; !win; i++) {
+      try {
+        win = xdotool(['search', '--onlyvisible', '--pid', String(child.pid)]).split('\n').find((l) => l.trim() !== '')?.trim() ?? '';
+      } catch {
+        // xdotool exits 1 while no window matches
+      }
+      if (!win && i > 300) throw new Error(`the studio's window never showed: ${stderr}`);
+      if (!win) await sleep(100);
+    }
+    const driver = windowDriver(channel, win);
+    return {
+      driver,
+      process: child,
+      stderr: () => stderr,
+      stop: async () => {
+        channel.close();
+        await stop();
+      },
+    };
+  } catch (e) {
+    await stop();
+    throw e;
+  }
+}
