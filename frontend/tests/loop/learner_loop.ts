@@ -43,6 +43,9 @@ export interface LoopSetup {
   shots?: string;
   /** Names the screenshots ("browser", "window"). */
   label: string;
+  /** How widgets come from the toolbox: dragged to a place (the default), or clicked, which
+   *  adds each at a free spot. */
+  toolbox?: 'drag' | 'click';
 }
 
 /** A form point as an offset into the drawn surface (its top-left is the form's 0, 0 at the zoom). */
@@ -54,9 +57,10 @@ async function surfacePoint(d: Driver, x: number, y: number): Promise<{ x: numbe
   return { x: x * zoom, y: y * zoom };
 }
 
-async function drop(d: Driver, type: string, x: number, y: number): Promise<void> {
+async function drop(d: Driver, type: string, x: number, y: number, by: 'drag' | 'click'): Promise<void> {
   const before = await countOf(d, '[data-widget-id]');
-  await d.drag(`[data-toolbox-type="${type}"]`, '[data-form-surface="Form1"]', await surfacePoint(d, x, y));
+  if (by === 'click') await d.click(`[data-toolbox-type="${type}"]`);
+  else await d.drag(`[data-toolbox-type="${type}"]`, '[data-form-surface="Form1"]', await surfacePoint(d, x, y));
   await d.waitUntil((n) => document.querySelectorAll('[data-widget-id]').length > n, before);
 }
 
@@ -105,9 +109,10 @@ export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Pro
   const dir = join(work, 'Greeter');
 
   // Three widgets from the toolbox.
-  await drop(d, 'Label', 60, 40);
-  await drop(d, 'Entry', 60, 100);
-  await drop(d, 'Button', 60, 160);
+  const by = setup.toolbox ?? 'drag';
+  await drop(d, 'Label', 60, 40, by);
+  await drop(d, 'Entry', 60, 100, by);
+  await drop(d, 'Button', 60, 160, by);
   for (const n of ['Label1', 'Entry1', 'Button1']) await d.waitFor(`[data-widget-name="${n}"]`);
 
   // The Button's text and the Label's font from the property panel.

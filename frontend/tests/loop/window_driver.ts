@@ -20,8 +20,10 @@ export interface WindowStudio {
   stop(): Promise<void>;
 }
 
+let display = process.env.DISPLAY ?? '';
+
 function xdotool(args: string[]): string {
-  return execFileSync('xdotool', args, { encoding: 'utf8', timeout: 30_000 });
+  return execFileSync('xdotool', args, { encoding: 'utf8', timeout: 30_000, env: { ...process.env, DISPLAY: display } });
 }
 
 /** Playwright key names to xdotool's ("Control+Home" → "ctrl+Home"). */
@@ -62,14 +64,33 @@ class Channel {
   }
 }
 
-// Every script first makes sure the page records its uncaught errors.
-const WATCH_ERRORS =
-  "window.__keloTestErrors || (window.__keloTestErrors = [], addEventListener('error', (e) => window.__keloTestErrors.push(String(e.error ?? e.message))), " +
-  "addEventListener('unhandledrejection', (e) => window.__keloTestErrors.push(String(e.reason))));\n";
+// Every script first makes sure the page records its uncaught errors and counts the keys it
+// received (modifiers aside): X input reaches the page later than xdotool returns, so a script
+// waits until the page has seen every key sent before it looks or inserts text.
+const WATCH_PAGE =
+  "window.__keloTestErrors || (window.__keloTestErrors = [], window.__keloTestKeys = 0, " +
+  "addEventListener('error', (e) => window.__keloTestErrors.push(String(e.error ?? e.message))), " +
+  "addEventListener('unhandledrejection', (e) => window.__keloTestErrors.push(String(e.reason))), " +
+  "addEventListener('keydown', (e) => { if (!['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) window.__keloTestKeys++; }, true));\n";
 
 function windowDriver(channel: Channel, win: string): Driver {
-  const evaluate = <A, R>(fn: (arg: A) => R, arg: A): Promise<R> =>
-    channel.run(`${WATCH_ERRORS}(${fn.toString()})(${JSON.stringify(arg ?? null)})`) as Promise<R>;
+  let sentKeys = 0;
+  const keys = (n: number) => {
+    sentKeys += n;
+  };
+  const settle = async () => {
+    const until = Date.now() + 10_000;
+    for (;;) {
+      const seen = (await channel.run(`${WATCH_PAGE}window.__keloTestKeys`)) as number;
+      if (seen >= sentKeys) return;
+      if (Date.now() > until) throw new Error(`the page saw ${seen} of the ${sentKeys} keys sent`);
+      await sleep(30);
+    }
+  };
+  const evaluate = async <A, R>(fn: (arg: A) => R, arg: A): Promise<R> => {
+    await settle();
+    return channel.run(`${WATCH_PAGE}(${fn.toString()})(${JSON.stringify(arg ?? null)})`) as Promise<R>;
+  };
   const waitUntil = async <A>(fn: (arg: A) => boolean, arg: A, timeout = 30_000): Promise<void> => {
     const until = Date.now() + timeout;
     for (;;) {
@@ -88,13 +109,24 @@ function windowDriver(channel: Channel, win: string): Driver {
       const el = document.querySelector(s) as HTMLButtonElement | null;
       return el !== null && el.getClientRects().length > 0 && !el.disabled;
     }, selector);
-    return evaluate((s) => {
-      const el = document.querySelector(s)!;
-      el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-      const r = el.getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height };
-    }, selector);
+    const read = () =>
+      evaluate((s) => {
+        const el = document.querySelector(s)!;
+        el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        const r = el.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      }, selector);
+    // Only where it has stopped moving (a screen still laying out, a zoom still fitting).
+    let last = await read();
+    for (let i = 0; i < 50; i++) {
+      await sleep(80);
+      const now = await read();
+      if (JSON.stringify(now) === JSON.stringify(last)) return now;
+      last = now;
+    }
+    return last;
   };
+  const insert = (text: string) => evaluate((t) => document.execCommand('insertText', false, t), text);
   const at = (x: number, y: number) => ['mousemove', '--window', win, String(Math.round(x)), String(Math.round(y))];
   const focus = ['windowraise', win, 'windowfocus', win];
   return {
@@ -113,38 +145,53 @@ function windowDriver(channel: Channel, win: string): Driver {
     clickAt: async (x, y) => {
       xdotool([...focus, ...at(x, y), 'click', '1']);
     },
+    // A field gets its text the way an input method or a paste gives it: one insertion into the
+    // focused field.
     fill: async (selector, value) => {
       const r = await rectOf(selector);
       xdotool([...focus, ...at(r.x + r.width / 2, r.y + r.height / 2), 'click', '1', 'key', 'ctrl+a', 'BackSpace']);
-      if (value !== '') xdotool(['type', '--delay', '15', value]);
+      keys(2);
+      await waitUntil(([s, v]) => document.activeElement === document.querySelector(s) && (document.activeElement as HTMLInputElement).value === v, [selector, ''] as const, 5_000);
+      if (value !== '') await insert(value);
+      await waitUntil(([s, v]) => (document.querySelector(s) as HTMLInputElement).value === v, [selector, value] as const, 5_000);
     },
-    press: async (keys) => {
-      xdotool([...focus, 'key', xdotoolKeys(keys)]);
+    press: async (combo) => {
+      xdotool([...focus, 'key', xdotoolKeys(combo)]);
+      keys(1);
     },
+    // Text arrives as an input method commits it; keys (Enter, arrows, shortcuts) stay real key
+    // presses. Under Xvfb, runs of xdotool-typed characters were now and then lost before the
+    // web view saw them, which says nothing about the page.
     type: async (text) => {
-      xdotool([...focus, 'type', '--delay', '15', text]);
+      await insert(text);
     },
     drag: async (from, to, offset) => {
       const a = await rectOf(from);
       const b = await rectOf(to);
       const [fx, fy] = [a.x + a.width / 2, a.y + a.height / 2];
       const [tx, ty] = [b.x + offset.x, b.y + offset.y];
-      // Small steps first so that the press becomes a drag, then the way over, then the drop.
-      xdotool([...focus, ...at(fx, fy), 'mousedown', '1', 'sleep', '0.1', ...at(fx + 6, fy + 6), 'sleep', '0.1',
-        ...at((fx + tx) / 2, (fy + ty) / 2), 'sleep', '0.1', ...at(tx - 2, ty), 'sleep', '0.1', ...at(tx, ty), 'sleep', '0.2', 'mouseup', '1']);
+      // Small steps first so that the press becomes a drag, then the way over in steps (the
+      // drag-and-drop protocol answers each move), then the drop.
+      const steps: string[] = [...focus, ...at(fx, fy), 'mousedown', '1', 'sleep', '0.1'];
+      for (let i = 1; i <= 4; i++) steps.push(...at(fx + 3 * i, fy + 2 * i), 'sleep', '0.05');
+      steps.push('sleep', '0.6');
+      for (let i = 1; i <= 12; i++) steps.push(...at(fx + ((tx - fx) * i) / 12, fy + ((ty - fy) * i) / 12), 'sleep', '0.1');
+      steps.push(...at(tx, ty), 'sleep', '0.3', 'mouseup', '1');
+      xdotool(steps);
     },
     screenshot: async (path) => {
-      execFileSync('import', ['-window', win, path], { timeout: 30_000 });
+      execFileSync('import', ['-window', win, path], { timeout: 30_000, env: { ...process.env, DISPLAY: display } });
     },
-    errors: async () => (await channel.run('window.__keloTestErrors || []')) as string[],
+    errors: () => evaluate(() => (window as unknown as { __keloTestErrors: string[] }).__keloTestErrors, null),
   };
 }
 
-/** Starts the window build with its own settings folder and the test channel open. */
-export async function startWindowStudio(configHome: string, args: string[] = []): Promise<WindowStudio> {
+/** Starts the window build on X display `on` with its own settings folder and the test channel open. */
+export async function startWindowStudio(configHome: string, on: string, args: string[] = []): Promise<WindowStudio> {
+  display = on;
   const socketPath = join(tempDir('kelo-channel-'), 'page.sock');
   const child = spawn(STUDIO, args, {
-    env: { ...process.env, XDG_CONFIG_HOME: configHome, KELO_TEST_CHANNEL: socketPath },
+    env: { ...process.env, DISPLAY: on, XDG_CONFIG_HOME: configHome, KELO_TEST_CHANNEL: socketPath },
     stdio: ['pipe', 'pipe', 'pipe'],
   });
   let stderr = '';
