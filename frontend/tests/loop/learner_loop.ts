@@ -125,6 +125,15 @@ export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Pro
   await d.fill('[data-prop="fontSize"]', '16');
   await d.press('Enter');
   await d.waitUntil(() => (document.querySelector('[data-widget-name="Label1"] .pv-label') as HTMLElement | null)?.style.fontSize === '21px', null);
+  // Its width after the font (a font change fits the Label to its text): wide enough for the greeting.
+  await d.fill('[data-geom="w"]', '240');
+  await d.press('Enter');
+  await d.waitUntil(() => {
+    const surface = document.querySelector('[data-form-surface="Form1"]') as HTMLElement;
+    const label = document.querySelector('[data-widget-name="Label1"]') as HTMLElement;
+    const zoom = surface.getBoundingClientRect().width / surface.offsetWidth;
+    return Math.round(label.getBoundingClientRect().width / zoom) === 240;
+  }, null);
 
   // Bind the Button's click: the code view opens on the new handler.
   await d.click('[data-widget-name="Button1"]');
@@ -227,6 +236,7 @@ export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Pro
   expect(projectForm(dir)).toEqual(saved);
   const reopened = projectForm(dir).widgets;
   expect(reopened.find((w) => w.name === 'Label1')?.props?.fontSize).toBe(16);
+  expect(reopened.find((w) => w.name === 'Label1')?.w).toBe(240);
   expect(reopened.find((w) => w.name === 'Button1')?.events?.click).toBe('Button1_click');
   await d.click('[data-widget-name="Button1"]');
   await d.click('[data-panel-tab="events"]');
