@@ -161,7 +161,7 @@ function windowDriver(channel: Channel, win: string): Driver {
     },
     // Text arrives as an input method commits it; keys (Enter, arrows, shortcuts) stay real key
     // presses. Under Xvfb, runs of xdotool-typed characters were now and then lost before the
-    // web view saw them, which says nothing about the page.
+    // page saw a keydown for any of them (the key count above catches that for real keys).
     type: async (text) => {
       await insert(text);
     },
@@ -171,7 +171,9 @@ function windowDriver(channel: Channel, win: string): Driver {
       const [fx, fy] = [a.x + a.width / 2, a.y + a.height / 2];
       const [tx, ty] = [b.x + offset.x, b.y + offset.y];
       // Small steps first so that the press becomes a drag, then the way over in steps (the
-      // drag-and-drop protocol answers each move), then the drop.
+      // drag-and-drop protocol answers each move), then the drop. Under Xvfb without a window
+      // manager the web view has not taken this as a drop yet, so the window's learner loop adds
+      // widgets by clicking the toolbox.
       const steps: string[] = [...focus, ...at(fx, fy), 'mousedown', '1', 'sleep', '0.1'];
       for (let i = 1; i <= 4; i++) steps.push(...at(fx + 3 * i, fy + 2 * i), 'sleep', '0.05');
       steps.push('sleep', '0.6');
