@@ -20,6 +20,7 @@
 #include "kelo/platform/memory.hpp"
 #include "kelo/platform/process.hpp"
 #include "kelo/platform/system_time.hpp"
+#include "kelo/projects/editor_mark.hpp"
 #include "kelo/projects/program_runner.hpp"
 #include "kelo/settings/settings_store.hpp"
 #include "mcp_stdio.hpp"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   env.default_python = DefaultPython();
   env.keep_opened_project = true;
   env.default_lang = SettingsLang();
+  env.editor_holding = kelo::projects::EditorHolding;
   if (std::string stamp = kelo::platform::ExecutableStamp(); !stamp.empty()) {
     env.generator_stamp = std::string("kelo ") + KELO_VERSION + " " + stamp;
   }

@@ -5,12 +5,14 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <mutex>
 
 #include "app_config.hpp"
 #include "bridge.hpp"
+#include "test_channel.hpp"
 #include "window.hpp"
 
 namespace kelo::studio {
@@ -131,6 +133,14 @@ bool GtkHostWindow::Build() {
   webkit_web_view_set_background_color(view_, &background);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
+  if (const char* channel = g_getenv("KELO_TEST_CHANNEL"); channel != nullptr) {
+    const std::string refused = OpenTestChannel(view_, channel);
+    if (refused.empty()) {
+      std::fprintf(stderr, "test channel open at %s\n", channel);
+    } else {
+      std::fprintf(stderr, "test channel refused (%s): %s\n", channel, refused.c_str());
+    }
+  }
   const std::string entry = "kelo://app/" + std::string(config.entry);
   webkit_web_view_load_uri(view_, entry.c_str());
   // The page reveals the window once it has drawn; a page that never does is shown anyway.

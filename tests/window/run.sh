@@ -2,7 +2,7 @@
 # Window test, run under Xvfb: kelo-studio opens its window with the right title and size, the
 # page boots through the web-view bridge (it calls load_config, draws, then reveal_window, which
 # prints "UI ready"), and a screenshot shows a drawn page. Then a project folder named on the
-# command line opens straight into the editor.
+# command line opens straight into the editor. Last, the learner's whole session (frontend/tests/window).
 set -euo pipefail
 studio="${1:?usage: run.sh path/to/kelo-studio}"
 work="$(mktemp -d)"
@@ -64,4 +64,12 @@ import -window "$wid" "$shot"
 spread="$(convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
 echo "editor screenshot $shot, grey spread $spread"
 awk -v s="$spread" 'BEGIN { exit !(s > 0.08) }' || fail "the editor window stayed blank"
-echo "window test: 3 passed, 0 failed"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# The learner's whole session in the window, in Chinese and in English, driven through the
+# studio's test channel with real X input (frontend/tests/window/).
+studio_path="$(realpath "$studio")"
+(cd "$(dirname "$0")/../../frontend" &&
+  KELO_STUDIO="$studio_path" npx vitest run --config vitest.window.config.ts) || fail "the window learner loop failed"
+echo "window test: 4 passed, 0 failed"

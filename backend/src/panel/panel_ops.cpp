@@ -124,7 +124,8 @@ CleanReport CleanProject(const fs::path& base, bool confirm_build) {
     bool kept = false;
     for (fs::directory_iterator it(base / ".kelo", ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = files::PathToUtf8(it->path().filename());
-      if (name.starts_with("_moved_")) {
+      // Moved-away files are the user's; the mark belongs to an editor that has the project open.
+      if (name.starts_with("_moved_") || name == "editor.json") {
         kept = true;
         continue;
       }

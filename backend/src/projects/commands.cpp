@@ -66,6 +66,7 @@ Result<Json> ProjectOpenCommand(host::CommandContext& ctx, const Json& args) {
   state["warnings"] = LinkWarnings(open->store->dir(), LangOf(args));
   // A folder that takes no writes opens for reading; the editor says so before any save fails.
   state["readOnly"] = !open->fs.CanWrite(open->store->dir());
+  open->mark = std::make_unique<EditorMark>(open->store->dir());
   Install(ctx, std::move(open));
   return state;
 }
@@ -80,6 +81,7 @@ Result<Json> ProjectCreateCommand(host::CommandContext& ctx, const Json& args) {
   if (!store) return Error(store.error());
   open->store = std::move(*store);
   Json state = project::StoreState(*open->store, true, {});
+  open->mark = std::make_unique<EditorMark>(open->store->dir());
   Install(ctx, std::move(open));
   return state;
 }

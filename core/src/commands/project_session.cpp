@@ -2,6 +2,7 @@
 
 #include "kelo/commands/model_lines.hpp"
 #include "kelo/commands/tokenize.hpp"
+#include "kelo/common/text.hpp"
 #include "kelo/project/project_store.hpp"
 
 namespace kelo::commands {
@@ -166,6 +167,11 @@ ProjectSession::Applied ProjectSession::Apply(std::vector<Step> steps, bool seve
     return applied;
   }
   if (editor) store.EndGroup(true);
+  if (save && !editor && options_.env.editor_holding) {
+    if (std::optional<long> pid = options_.env.editor_holding(store.dir())) {
+      applied.warning = text::T(lang, "cli.editorOpen", {std::to_string(*pid)});
+    }
+  }
   stamp_ = ProjectStamp();
   return applied;
 }
@@ -175,7 +181,9 @@ Json ProjectSession::RunCommand(const ProjectCommand& command, ParsedArgs args) 
   steps.push_back({std::string(command.name), std::move(args)});
   Applied applied = Apply(std::move(steps), false);
   if (applied.save_error) return FailureEnvelope(command.name, *applied.save_error);
-  return std::move(applied.results.front());
+  Json result = std::move(applied.results.front());
+  if (applied.warning) result["warnings"] = Json::array({*applied.warning});
+  return result;
 }
 
 Json ProjectSession::RunLines(const std::vector<std::string>& lines) {
@@ -218,7 +226,9 @@ Json ProjectSession::RunLines(const std::vector<std::string>& lines) {
     envelope["results"] = std::move(results);
     return envelope;
   }
-  return SuccessEnvelope(kTool, Json{{"results", std::move(results)}});
+  Json envelope = SuccessEnvelope(kTool, Json{{"results", std::move(results)}});
+  if (applied.warning) envelope["warnings"] = Json::array({*applied.warning});
+  return envelope;
 }
 
 CodeToolAnswer ProjectSession::ReadCode(const Json& args) {

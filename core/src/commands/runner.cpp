@@ -6,6 +6,7 @@
 #include "kelo/commands/invocation.hpp"
 #include "kelo/commands/suggest.hpp"
 #include "kelo/common/json_text.hpp"
+#include "kelo/common/text.hpp"
 
 namespace kelo::commands {
 namespace {
@@ -85,7 +86,15 @@ Json CommandRunner::Dispatch(const std::string& name, ParsedArgs args, Binding* 
                                           "检查工程目录是否可写，再运行 kelo save"));
       }
     }
-    return SuccessEnvelope(name, std::move(outcome.data()));
+    Json envelope = SuccessEnvelope(name, std::move(outcome.data()));
+    // Saved under an editor's feet: the editor finds the change before its next save and asks;
+    // the user here is told so, and nothing is refused.
+    if (!inv.bound() && inv.has_store() && env_.editor_holding && (command->mutates || name == "save")) {
+      if (std::optional<long> pid = env_.editor_holding(inv.store().dir())) {
+        envelope["warnings"] = Json::array({text::T(inv.lang(), "cli.editorOpen", {std::to_string(*pid)})});
+      }
+    }
+    return envelope;
   } catch (const std::exception& e) {
     return FailureEnvelope(name, Fail("ERROR", e.what()));
   }

@@ -2,11 +2,9 @@
 // thumbnail, insert one of its common calls at the cursor, unbind and bind an event, jump through
 // the function list, Ctrl+click a runtime call to its definition and come back with Escape, and
 // Ctrl+click a widget name to find it in the designer.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
+import { createProject, launchBrowser, settingsHome, startStudio, tempDir, type Studio } from './studio';
 
 let browser: Browser;
 let studio: Studio;
@@ -14,22 +12,14 @@ let page: Page;
 const errors: string[] = [];
 
 beforeAll(async () => {
-  const home = tempDir('kelo-panel-');
-  mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: '/usr/bin/python3' }));
+  const home = settingsHome('kelo-panel-');
   const work = tempDir('kelo-panel-work-');
   browser = await launchBrowser();
   studio = await startStudio(home);
   page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(studio.url);
-  await page.waitForSelector('body[data-ready="true"]');
-  await page.click('[data-tab="new"]');
-  await page.click('[data-template="login"]');
-  await page.fill('[data-field="project-location"]', work);
-  await page.fill('[data-field="project-name"]', 'Panel');
-  await page.click('[data-action="create"]');
-  await page.waitForSelector('[data-screen="editor"]');
+  await createProject(page, 'login', 'Panel', work);
   await page.click('[data-action="view.code"]');
   // The form's handler module is named after the project.
   await page.click('[data-code-file="Panel_cmd.py"]');

@@ -2,11 +2,11 @@
 // bracket becomes ASCII), run with F5 and read the output and the exit line, answer an input()
 // prompt from the console's input row, set a breakpoint in a helper module from the gutter,
 // step over and continue.
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
+import { createProject, launchBrowser, settingsHome, startStudio, tempDir, type Studio } from './studio';
 
 let browser: Browser;
 let studio: Studio;
@@ -15,22 +15,14 @@ let dir: string;
 const errors: string[] = [];
 
 beforeAll(async () => {
-  const home = tempDir('kelo-code-');
-  mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: '/usr/bin/python3' }));
+  const home = settingsHome('kelo-code-');
   const work = tempDir('kelo-code-work-');
   browser = await launchBrowser();
   studio = await startStudio(home);
   page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(studio.url);
-  await page.waitForSelector('body[data-ready="true"]');
-  await page.click('[data-tab="new"]');
-  await page.click('[data-template="console"]');
-  await page.fill('[data-field="project-location"]', work);
-  await page.fill('[data-field="project-name"]', 'Learn');
-  await page.click('[data-action="create"]');
-  await page.waitForSelector('[data-screen="editor"]');
+  await createProject(page, 'console', 'Learn', work);
   // The project folder the launcher made under the chosen location.
   dir = join(work, readdirSync(work).find((n) => existsSync(join(work, n, 'console_main.py'))) ?? 'Learn');
 }, 60_000);

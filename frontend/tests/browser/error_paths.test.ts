@@ -2,11 +2,11 @@
 // or a handler file (the user chooses to reload or to overwrite), the project folder is deleted
 // or takes no writes, a handler has a syntax error at run time, the program is killed from
 // outside. Each gets a message in the user's language and nothing is lost without a choice.
-import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
+import { createProject, launchBrowser, settingsHome, startStudio, tempDir, type Studio } from './studio';
 
 let browser: Browser;
 let studio: Studio;
@@ -58,22 +58,14 @@ async function waitForConsole(text: string): Promise<void> {
 }
 
 beforeAll(async () => {
-  const home = tempDir('kelo-errors-');
-  mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: '/usr/bin/python3' }));
+  const home = settingsHome('kelo-errors-');
   work = tempDir('kelo-errors-work-');
   browser = await launchBrowser();
   studio = await startStudio(home);
   page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(studio.url);
-  await page.waitForSelector('body[data-ready="true"]');
-  await page.click('[data-tab="new"]');
-  await page.click('[data-template="blank"]');
-  await page.fill('[data-field="project-location"]', work);
-  await page.fill('[data-field="project-name"]', 'Errs');
-  await page.click('[data-action="create"]');
-  await page.waitForSelector('[data-screen="editor"]');
+  await createProject(page, 'blank', 'Errs', work);
   dir = join(work, readdirSync(work).find((n) => existsSync(join(work, n, 'project.kelo.json'))) ?? 'Errs');
   handler = readdirSync(dir).find((n) => n.endsWith('_cmd.py')) ?? '';
   expect(handler).not.toBe('');

@@ -6,7 +6,7 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFi
 import { join, resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, startStudio, tempDir } from './studio';
+import { createProject, launchBrowser, settingsHome, startStudio, tempDir } from './studio';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -23,24 +23,15 @@ async function answer(page: Page, text: string): Promise<void> {
 
 describe('project files panel and packaging dialog', () => {
   it('creates, renames and guards files, and packaging refuses a secret, moving nothing while it cannot start', async () => {
-    const home = tempDir('kelo-files-');
+    const home = settingsHome('kelo-files-');
     const work = tempDir('kelo-work-');
-    mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-    writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: '/usr/bin/python3' }));
     const studio = await startStudio(home);
     const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
     const errors: string[] = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     try {
       await page.goto(studio.url);
-      await page.waitForSelector('body[data-ready="true"]');
-      await page.click('[data-tab="new"]');
-      await page.click('[data-template="login"]');
-      await page.fill('[data-field="project-location"]', work);
-      await page.fill('[data-field="project-name"]', 'Shop');
-      await page.click('[data-action="create"]');
-      await page.waitForSelector('[data-screen="editor"]');
-      const dir = join(work, 'Shop');
+      const dir = await createProject(page, 'login', 'Shop', work);
 
       await page.click('[data-dock-tab="files"]');
       await page.waitForSelector('[data-file-entry="main.py"]');
@@ -113,14 +104,7 @@ describe('project files panel and packaging dialog', () => {
     page.on('pageerror', (e) => errors.push(String(e)));
     try {
       await page.goto(studio.url);
-      await page.waitForSelector('body[data-ready="true"]');
-      await page.click('[data-tab="new"]');
-      await page.click('[data-template="login"]');
-      await page.fill('[data-field="project-location"]', work);
-      await page.fill('[data-field="project-name"]', 'Pics');
-      await page.click('[data-action="create"]');
-      await page.waitForSelector('[data-screen="editor"]');
-      const dir = join(work, 'Pics');
+      const dir = await createProject(page, 'login', 'Pics', work);
       mkdirSync(join(dir, 'Resources'), { recursive: true });
       copyFileSync(resolve(__dirname, '../../../data/templates/ico.png'), join(dir, 'Resources', 'logo.png'));
       writeFileSync(join(dir, 'Resources', 'big.txt'), 'x'.repeat(5000));

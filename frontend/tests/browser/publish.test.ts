@@ -3,11 +3,11 @@
 // until the file is moved out, then the bar climbs step by step to 100 and the dialog names the
 // program it built.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
+import { createProject, launchBrowser, settingsHome, startStudio, tempDir, type Studio } from './studio';
 
 const STANDIN = resolve(__dirname, '../../../tests/packaging/standin_packager.py');
 
@@ -21,23 +21,15 @@ afterAll(async () => {
 
 /** A studio whose settings choose `python`, with a new project "Shop" open in the editor. */
 async function openProject(python: string, env: Record<string, string> = {}): Promise<{ studio: Studio; page: Page; dir: string; errors: string[] }> {
-  const home = tempDir('kelo-publish-');
+  const home = settingsHome('kelo-publish-', python);
   const work = tempDir('kelo-work-');
-  mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: python }));
   const studio = await startStudio(home, [], env);
   const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(studio.url);
-  await page.waitForSelector('body[data-ready="true"]');
-  await page.click('[data-tab="new"]');
-  await page.click('[data-template="login"]');
-  await page.fill('[data-field="project-location"]', work);
-  await page.fill('[data-field="project-name"]', 'Shop');
-  await page.click('[data-action="create"]');
-  await page.waitForSelector('[data-screen="editor"]');
-  return { studio, page, dir: join(work, 'Shop'), errors };
+  const dir = await createProject(page, 'login', 'Shop', work);
+  return { studio, page, dir, errors };
 }
 
 /** Every value the packaging bar shows from now on, in order. */

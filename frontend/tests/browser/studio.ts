@@ -1,10 +1,10 @@
 // Starts kelo-studio in serve mode with its own settings folder, and Debian's Chromium.
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { chromium, type Browser } from 'playwright-core';
+import { chromium, type Browser, type Page } from 'playwright-core';
 
 export const STUDIO = process.env.KELO_STUDIO ?? resolve(__dirname, '../../../build/kelo-studio');
 
@@ -19,6 +19,27 @@ export interface Studio {
 
 export function tempDir(prefix: string): string {
   return mkdtempSync(join(tmpdir(), prefix));
+}
+
+/** A settings folder whose settings name `python` as the interpreter, so that nothing is searched for. */
+export function settingsHome(prefix: string, python = '/usr/bin/python3'): string {
+  const home = tempDir(prefix);
+  mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
+  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: python }));
+  return home;
+}
+
+/** Creates project `name` from `template` under `location` through the launcher the page shows,
+ *  and waits for the editor; answers the folder it asked for. */
+export async function createProject(page: Page, template: string, name: string, location: string): Promise<string> {
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.click('[data-tab="new"]');
+  await page.click(`[data-template="${template}"]`);
+  await page.fill('[data-field="project-location"]', location);
+  await page.fill('[data-field="project-name"]', name);
+  await page.click('[data-action="create"]');
+  await page.waitForSelector('[data-screen="editor"]');
+  return join(location, name);
 }
 
 export async function startStudio(configHome: string, extraArgs: string[] = [], env: NodeJS.ProcessEnv = {}): Promise<Studio> {

@@ -75,3 +75,8 @@ export function coloursIn(path: string, w: number, h: number, left: number, top:
   });
   return Number(out.trim());
 }
+
+/** Raises a window and gives it the keyboard (there is no window manager to do either). */
+export function activate(display: string, window: string): void {
+  x(display, 'xdotool', ['windowraise', window, 'windowfocus', window]);
+}

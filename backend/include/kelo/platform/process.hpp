@@ -79,5 +79,9 @@ std::optional<std::filesystem::path> FindProgram(
 std::string ExecutableStamp();
 //! The running executable's own path, or empty when the system does not tell.
 std::string ExecutablePath();
+//! This process's id.
+long CurrentProcessId();
+//! True while a process with this id exists (it may belong to another user).
+bool ProcessRunning(long pid);
 
 }  // namespace kelo::platform

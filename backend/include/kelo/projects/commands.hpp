@@ -11,6 +11,7 @@
 #include "kelo/host/command.hpp"
 #include "kelo/platform/system_time.hpp"
 #include "kelo/project/project_store.hpp"
+#include "kelo/projects/editor_mark.hpp"
 
 namespace kelo::projects {
 
@@ -20,6 +21,8 @@ struct OpenProject {
   platform::SystemClock clock;
   platform::SystemRandom random;
   std::unique_ptr<project::ProjectStore> store;
+  //! Tells the command line that this editor has the project open.
+  std::unique_ptr<EditorMark> mark;
 };
 
 //! project_open {dir, lang?} → {dir, revision, project, warnings, readOnly}: opens the folder as

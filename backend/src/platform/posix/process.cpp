@@ -460,6 +460,13 @@ std::string ExecutablePath() {
   return ec ? std::string() : path.string();
 }
 
+long CurrentProcessId() { return static_cast<long>(::getpid()); }
+
+bool ProcessRunning(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 std::string ExecutableStamp() {
   struct stat st {};
 #if defined(__linux__)

@@ -76,6 +76,7 @@ class ProjectSession {
     std::vector<Json> results;
     std::optional<size_t> failed;      //!< the step that failed
     std::optional<Failure> save_error;  //!< every step succeeded but the save did not
+    std::optional<std::string> warning;  //!< saved while an editor has the project open
   };
 
   ProjectSession(SessionOptions options, std::unique_ptr<project::ProjectStore> store);

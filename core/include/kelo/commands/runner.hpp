@@ -82,6 +82,9 @@ struct CommandEnv {
   //! Names the build that generates code (`StoreContext::generator_stamp`): with it, saves
   //! keep the build record that spares regenerating unchanged forms. Empty: no record.
   std::string generator_stamp;
+  //! The process id of an editor that has the project in `dir` open, when the host can tell:
+  //! a change saved here then says that the editor will ask to reload or overwrite.
+  std::function<std::optional<long>(const std::string& dir)> editor_holding;
 };
 
 //! The result envelope: {ok true, cmd, data} or {ok false, cmd, error {code, message, hint?}}.
