@@ -3,11 +3,11 @@
 // through a variable, and a module's members. Choosing a widget name puts it in quotes. Then the
 // snippets menu: a function snippet lands after the whole function the cursor is in, and a
 // selection saved as "my function" is kept in the project, inserted again and removed.
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
+import { createProject, launchBrowser, settingsHome, startStudio, tempDir, type Studio } from './studio';
 
 let browser: Browser;
 let studio: Studio;
@@ -18,23 +18,14 @@ const FILE = 'Comp_cmd.py';
 const EDITOR = `[data-code-editor][data-file="${FILE}"] .cm-content`;
 
 beforeAll(async () => {
-  const home = tempDir('kelo-complete-');
-  mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: '/usr/bin/python3' }));
+  const home = settingsHome('kelo-complete-');
   const work = tempDir('kelo-complete-work-');
   browser = await launchBrowser();
   studio = await startStudio(home);
   page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(studio.url);
-  await page.waitForSelector('body[data-ready="true"]');
-  await page.click('[data-tab="new"]');
-  await page.click('[data-template="login"]');
-  await page.fill('[data-field="project-location"]', work);
-  await page.fill('[data-field="project-name"]', 'Comp');
-  await page.click('[data-action="create"]');
-  await page.waitForSelector('[data-screen="editor"]');
-  dir = join(work, readdirSync(work).find((n) => existsSync(join(work, n, FILE))) ?? 'Comp');
+  dir = await createProject(page, 'login', 'Comp', work);
   await page.click('[data-action="view.code"]');
   await page.click(`[data-code-file="${FILE}"]`);
   await page.waitForSelector(EDITOR);

@@ -1,11 +1,10 @@
 // A program that fails shows, under its output, what went wrong in the user's language: the
 // error line, a plain explanation naming the culprit, and a link to the line in the user's own
 // file where it broke (not the line that called it, not a runtime frame).
-import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchBrowser, startStudio, tempDir, type Studio } from './studio';
+import { createProject, launchBrowser, settingsHome, startStudio, tempDir, type Studio } from './studio';
 
 const EDITOR = '[data-code-editor][data-file="console_main.py"] .cm-content';
 
@@ -21,22 +20,14 @@ describe.each(cases)('the error box in $lang', ({ lang, title, explains, link })
   const errors: string[] = [];
 
   beforeAll(async () => {
-    const home = tempDir('kelo-err-');
-    mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-    writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: '/usr/bin/python3', language: lang }));
+    const home = settingsHome('kelo-err-', '/usr/bin/python3', { language: lang });
     const work = tempDir('kelo-err-work-');
     browser = await launchBrowser();
     studio = await startStudio(home);
     page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
     page.on('pageerror', (e) => errors.push(String(e)));
     await page.goto(studio.url);
-    await page.waitForSelector('body[data-ready="true"]');
-    await page.click('[data-tab="new"]');
-    await page.click('[data-template="console"]');
-    await page.fill('[data-field="project-location"]', work);
-    await page.fill('[data-field="project-name"]', 'Oops');
-    await page.click('[data-action="create"]');
-    await page.waitForSelector('[data-screen="editor"]');
+    await createProject(page, 'console', 'Oops', work);
     await page.waitForSelector(EDITOR);
     // The handler misspells a name; the module calls it below, so the traceback has two frames
     // in the file and the inner one is where it broke.

@@ -21,11 +21,12 @@ export function tempDir(prefix: string): string {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-/** A settings folder whose settings name `python` as the interpreter, so that nothing is searched for. */
-export function settingsHome(prefix: string, python = '/usr/bin/python3'): string {
+/** A settings folder whose settings name `python` as the interpreter, so that nothing is searched
+ *  for, plus any other `settings` (the interface language, say). */
+export function settingsHome(prefix: string, python = '/usr/bin/python3', settings: Record<string, unknown> = {}): string {
   const home = tempDir(prefix);
   mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
-  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: python }));
+  writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ pythonPath: python, ...settings }));
   return home;
 }
 
