@@ -137,6 +137,8 @@ describe('keyboard and screen readers', () => {
       expect(await page.evaluate(() => document.activeElement?.getAttribute('data-action'))).toBe('back');
       await page.keyboard.press('Enter');
       await page.waitForSelector('[data-dialog="notice"]');
+      // Enter belongs to the dialog's default button once the dialog has taken the focus.
+      await page.waitForFunction(() => !!document.activeElement?.closest('[data-dialog="notice"]'));
       await page.keyboard.press('Enter');
       await page.waitForSelector('[data-screen="launcher"]');
       expect(errors).toEqual([]);
