@@ -255,6 +255,28 @@ std::vector<Candidate> PythonCandidates(const std::string& preferred,
   return candidates;
 }
 
+namespace {
+
+// Runs `path` for its version and whether it has tkinter; refuses a file that does not run or
+// is not a Python 3.
+Result<Interpreter> ProbeInterpreter(const std::string& path, EnvTag tag) {
+  std::string out;
+  auto code = RunQuiet({path, "-c", "import sys;print(sys.version.split()[0])"}, &out);
+  if (!code) return Error("这个文件无法作为程序运行：" + path);
+  Interpreter record;
+  record.path = path;
+  record.version = names::TrimSpace(out);
+  if (*code != 0 || !record.version.starts_with("3.") || !IsUtf8(record.version) || !IsUtf8(path)) {
+    return Error("这不是 Python 3 解释器：" + path);
+  }
+  ClassifyEnvironment(path, tag, record);
+  auto tk = RunQuiet({path, "-c", "import tkinter"}, nullptr);
+  record.has_tkinter = tk && *tk == 0;
+  return record;
+}
+
+}  // namespace
+
 std::vector<Interpreter> ProbeCandidates(const std::vector<Candidate>& candidates,
                                          const EnvLookup& env) {
   std::vector<Interpreter> found;
@@ -272,18 +294,7 @@ std::vector<Interpreter> ProbeCandidates(const std::vector<Candidate>& candidate
       }
     }
 
-    std::string out;
-    auto code = RunQuiet({path, "-c", "import sys;print(sys.version.split()[0])"}, &out);
-    if (!code || *code != 0) continue;
-    Interpreter record;
-    record.path = path;
-    record.version = names::TrimSpace(out);
-    if (!record.version.starts_with("3.") || !IsUtf8(record.version) || !IsUtf8(path)) continue;
-
-    ClassifyEnvironment(path, candidate.tag, record);
-    auto tk = RunQuiet({path, "-c", "import tkinter"}, nullptr);
-    record.has_tkinter = tk && *tk == 0;
-    found.push_back(std::move(record));
+    if (auto record = ProbeInterpreter(path, candidate.tag)) found.push_back(std::move(*record));
   }
   return found;
 }
@@ -301,19 +312,7 @@ Result<Interpreter> CheckInterpreter(const std::string& typed, const EnvLookup& 
     return Error("请填写解释器的完整路径：" + path);
   }
   if (!IsFile(path)) return Error("找不到这个文件：" + path);
-  std::string out;
-  auto code = RunQuiet({path, "-c", "import sys;print(sys.version.split()[0])"}, &out);
-  if (!code) return Error("这个文件无法作为程序运行：" + path);
-  Interpreter record;
-  record.path = path;
-  record.version = names::TrimSpace(out);
-  if (*code != 0 || !record.version.starts_with("3.") || !IsUtf8(record.version) || !IsUtf8(path)) {
-    return Error("这不是 Python 3 解释器：" + path);
-  }
-  ClassifyEnvironment(path, EnvTag::None, record);
-  auto tk = RunQuiet({path, "-c", "import tkinter"}, nullptr);
-  record.has_tkinter = tk && *tk == 0;
-  return record;
+  return ProbeInterpreter(path, EnvTag::None);
 }
 
 std::vector<Interpreter> DetectPythons(const std::string& preferred,
