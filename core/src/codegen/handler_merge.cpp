@@ -46,7 +46,6 @@ std::string_view Strip(std::string_view line) {
 }
 
 bool IsBlank(std::string_view line) { return Strip(line).empty(); }
-bool IsIndented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
 bool IsComment(std::string_view line) { return Strip(line).starts_with('#'); }
 
 bool IsIdentChar(char c) {
@@ -122,10 +121,10 @@ struct Definition {
 };
 
 // A definition is the function's block (see function_block.hpp).
-Definition DefinitionAt(const std::vector<std::string>& lines, size_t begin) {
+Definition DefinitionAt(const std::vector<std::string>& lines, const std::vector<PyLine>& scan, size_t begin) {
   Definition d;
   d.begin = begin;
-  const size_t end = FunctionBlockEnd(lines, begin);
+  const size_t end = FunctionBlockEnd(lines, scan, begin);
   d.end = end;
   // A body on the def line itself ("def f(): return 1") is code.
   std::string_view head = Strip(lines[begin]);
@@ -146,9 +145,11 @@ std::string RemoveEmptyDuplicates(std::vector<std::string> lines,
   std::set<std::string> wanted;
   for (const auto& h : expected) wanted.insert(h.name);
   std::map<std::string, std::vector<Definition>> by_name;
+  const std::vector<PyLine> scan = ScanPythonLines(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (scan[i].kind != PyLineKind::Code) continue;
     std::string name = TopLevelDefName(lines[i]);
-    if (!name.empty() && wanted.count(name)) by_name[name].push_back(DefinitionAt(lines, i));
+    if (!name.empty() && wanted.count(name)) by_name[name].push_back(DefinitionAt(lines, scan, i));
   }
   std::vector<bool> removed(lines.size(), false);
   bool any = false;
@@ -228,8 +229,11 @@ std::string HandlerStub(const ExpectedHandler& handler, text::Lang lang) {
 
 std::vector<std::string> TopLevelFunctions(std::string_view text) {
   std::vector<std::string> names;
-  for (const auto& line : SplitLines(text)) {
-    std::string name = TopLevelDefName(line);
+  const std::vector<std::string> lines = SplitLines(text);
+  const std::vector<PyLine> scan = ScanPythonLines(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (scan[i].kind != PyLineKind::Code) continue;  // a "def" inside a string defines nothing
+    std::string name = TopLevelDefName(lines[i]);
     if (!name.empty()) names.push_back(std::move(name));
   }
   return names;

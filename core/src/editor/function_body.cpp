@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "kelo/codegen/function_block.hpp"
+
 namespace kelo::editor {
 namespace {
 
@@ -97,9 +99,10 @@ FunctionEdit ReplaceFunctionBody(std::string_view text, std::string_view fn, std
                                  std::string_view signature) {
   const std::vector<std::string> body = BodyLines(code);
   std::vector<std::string> lines = SplitLines(text);
+  const std::vector<codegen::PyLine> scan = codegen::ScanPythonLines(lines);
   std::optional<size_t> def;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (IsDefOf(lines[i], fn)) def = i;
+    if (scan[i].kind == codegen::PyLineKind::Code && IsDefOf(lines[i], fn)) def = i;
   }
 
   FunctionEdit edit;
@@ -118,12 +121,11 @@ FunctionEdit ReplaceFunctionBody(std::string_view text, std::string_view fn, std
   }
 
   const std::string def_indent(Indent(lines[*def]));
-  auto deeper = [&](const std::string& line) { return Indent(line).size() > def_indent.size(); };
-  size_t end = *def + 1;
-  while (end < lines.size() && (IsBlank(lines[end]) || deeper(lines[end]))) ++end;
+  const size_t end = codegen::FunctionBlockEnd(lines, scan, *def);
 
-  // A docstring right after the def line stays.
+  // The body starts after the signature (which may span lines); a docstring right after it stays.
   size_t start = *def + 1;
+  while (start < end && scan[start].kind == codegen::PyLineKind::Continued && scan[start].statement == *def) ++start;
   size_t first = start;
   while (first < end && IsBlank(lines[first])) ++first;
   if (first < end) {

@@ -66,33 +66,14 @@ bool IsTopLevelDefOf(std::string_view line, std::string_view fn) {
 
 // The last line of a def's header (where its parentheses close and the colon stands), or
 // nothing when the body follows the colon on that same line.
-std::optional<size_t> HeaderEnd(const std::vector<std::string>& lines, size_t def, size_t end) {
-  int depth = 0;
-  bool opened = false;
-  char quote = 0;
-  for (size_t i = def; i < end; ++i) {
-    const std::string& line = lines[i];
-    for (size_t k = 0; k < line.size(); ++k) {
-      const char c = line[k];
-      if (quote) {
-        if (c == '\\') ++k;
-        else if (c == quote) quote = 0;
-        continue;
-      }
-      if (c == '\'' || c == '"') quote = c;
-      else if (c == '#') break;
-      else if (c == '(' || c == '[' || c == '{') ++depth, opened = true;
-      else if (c == ')' || c == ']' || c == '}') --depth;
-      else if (c == ':' && opened && depth == 0) {
-        std::string_view rest = line;
-        rest.remove_prefix(k + 1);
-        if (const size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
-        if (!Strip(rest).empty()) return std::nullopt;
-        return i;
-      }
-    }
+std::optional<size_t> HeaderEnd(const std::vector<std::string>& lines, const std::vector<codegen::PyLine>& scan,
+                                size_t def, size_t end) {
+  size_t last = def;
+  while (last + 1 < end && scan[last + 1].kind == codegen::PyLineKind::Continued && scan[last + 1].statement == def) {
+    ++last;
   }
-  return std::nullopt;
+  if (!codegen::CodeEndsWithColon(lines[last])) return std::nullopt;
+  return last;
 }
 
 std::string IndentOf(std::string_view line) {
@@ -104,13 +85,15 @@ std::string IndentOf(std::string_view line) {
 std::string RemoveFunction(std::string_view text, std::string_view fn) {
   std::vector<std::string> lines = Lines(text);
   bool removed = false;
+  std::vector<codegen::PyLine> scan = codegen::ScanPythonLines(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (!IsTopLevelDefOf(lines[i], fn)) continue;
-    size_t begin = codegen::FunctionBlockBegin(lines, i);
-    const size_t end = codegen::FunctionBlockEnd(lines, i);
+    if (scan[i].kind != codegen::PyLineKind::Code || !IsTopLevelDefOf(lines[i], fn)) continue;
+    size_t begin = codegen::FunctionBlockBegin(lines, scan, i);
+    const size_t end = codegen::FunctionBlockEnd(lines, scan, i);
     while (begin > 0 && IsBlank(lines[begin - 1])) --begin;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end));
     removed = true;
+    scan = codegen::ScanPythonLines(lines);
     i = begin == 0 ? static_cast<size_t>(-1) : begin - 1;
   }
   if (!removed) return std::string(text);
@@ -146,9 +129,10 @@ Result<HandlerInsert> InsertIntoHandler(std::string_view text, std::string_view 
   std::vector<std::string> lines = Lines(text);
   const bool crlf = text.find("\r\n") != std::string_view::npos;
   const std::string eol = crlf ? "\r" : "";
+  const std::vector<codegen::PyLine> scan = codegen::ScanPythonLines(lines);
   std::optional<size_t> def;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (IsTopLevelDefOf(lines[i], fn)) def = i;
+    if (scan[i].kind == codegen::PyLineKind::Code && IsTopLevelDefOf(lines[i], fn)) def = i;
   }
 
   HandlerInsert out;
@@ -169,8 +153,8 @@ Result<HandlerInsert> InsertIntoHandler(std::string_view text, std::string_view 
   }
 
   out.line = static_cast<int>(*def) + 1;
-  const size_t end = codegen::FunctionBlockEnd(lines, *def);
-  const std::optional<size_t> header = HeaderEnd(lines, *def, std::max(end, *def + 1));
+  const size_t end = codegen::FunctionBlockEnd(lines, scan, *def);
+  const std::optional<size_t> header = HeaderEnd(lines, scan, *def, std::max(end, *def + 1));
   if (!header) {
     return Error("函数 " + std::string(fn) + " 的代码写在 def 同一行里，先把它拆成多行再插入");
   }
