@@ -62,6 +62,10 @@ const MergeCase kCases[] = {
     {"a uiName assignment with other spacing counts; a comparison does not",
      "if uiName == 1: pass\n  uiName=\"X\"\ndef form1_load(event=None):\n    pass\ndef Button1_click(event=None):\n    pass\n",
      "if uiName == 1: pass\n  uiName=\"X\"\ndef form1_load(event=None):\n    pass\ndef Button1_click(event=None):\n    pass\n"},
+    {"a def in a triple-quoted string is text, not the handler: the stub is still appended",
+     "uiName = \"Form1\"\nNOTE = \"\"\"\ndef Button1_click(event=None):\n\"\"\"\ndef form1_load(event=None):\n    pass\n",
+     "uiName = \"Form1\"\nNOTE = \"\"\"\ndef Button1_click(event=None):\n\"\"\"\ndef form1_load(event=None):\n    pass\n\n" +
+         kClickStub + "\n"},
     {"CRLF files keep CRLF, appended stubs included",
      "uiName = \"Form1\"\r\ndef form1_load(event=None):\r\n    go()\r\n",
      "uiName = \"Form1\"\r\ndef form1_load(event=None):\r\n    go()\r\n\r\ndef Button1_click(event=None):\r\n    \"\"\"按钮「Button1」的 点击 事件\"\"\"\r\n    # TODO: 在这里写你的代码\r\n    pass\r\n"},

@@ -43,6 +43,11 @@ TEST(ReplaceFunctionBody, KeepsEverythingButTheBody) {
        "def f_2():\n    keep()\n\n\ndef f(event=None):\n    x()\n", 6, 6},
       {"a missing function goes to the end after two blank lines", "import Fun\n\n\n", "Button2_click", "go()",
        "import Fun\n\n\ndef Button2_click(event=None):\n    go()\n", 5, 5},
+      // The whole old body goes: a first-column comment inside it must not leave its tail behind.
+      {"a first-column comment inside the body does not end it", "def f():\n    a()\n# note\n    b()\n\n\nx = 1\n", "f",
+       "c()", "def f():\n    c()\n\n\nx = 1\n", 2, 2},
+      {"a signature over two lines stays whole", "def f(a,\n      b):\n    old()\n", "f", "new()",
+       "def f(a,\n      b):\n    new()\n", 3, 3},
       {"an empty file gets the function alone", "", "f", "go()", "def f(event=None):\n    go()\n", 2, 2},
   };
   for (const Case& c : cases) {
