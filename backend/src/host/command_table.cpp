@@ -1,6 +1,7 @@
 // The one table of host commands: it drives dispatch, argument checks and the list that the UI's
 // API module is checked against. Each command family adds its rows in its own section.
 #include "kelo/backups/commands.hpp"
+#include "kelo/code/commands.hpp"
 #include "kelo/dbtool/commands.hpp"
 #include "kelo/files/commands.hpp"
 #include "kelo/host/command.hpp"
@@ -91,6 +92,13 @@ const std::vector<Command>& Table() {
       {"explain_error",
        {{"lines", StringArray}, {"lang", String, true}, {"dir", String, true}, {"generated", StringArray, true}},
        kInline, &runner::ExplainErrorCommand},
+      // -- code view text rules
+      {"code_indent", {{"text", String}}, kBackground, &code::CodeIndentCommand},
+      {"code_blocks", {{"text", String}}, kBackground, &code::CodeBlocksCommand},
+      {"code_insert", {{"text", String}, {"line", Int}, {"snippet", String}, {"unit", String}}, kBackground,
+       &code::CodeInsertCommand},
+      {"code_definitions", {{"files", Array}}, kBackground, &code::CodeDefinitionsCommand},
+      {"code_punctuation", {{"files", Array}, {"fix", Bool, true}}, kBackground, &code::CodePunctuationCommand},
       // -- python
       {"detect_pythons", {{"preferred", String}, {"roots", StringArray}}, kBackground,
        &python::DetectPythonsCommand},
