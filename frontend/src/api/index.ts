@@ -16,3 +16,4 @@ export * from './store';
 export * from './resources';
 export * from './packaging';
 export * from './panel';
+export * from './code';

@@ -7,7 +7,7 @@ import { defaultKeymap, history, historyKeymap, indentLess, indentMore } from '@
 import { python } from '@codemirror/lang-python';
 import { bracketMatching, defaultHighlightStyle, indentOnInput, indentUnit, syntaxHighlighting } from '@codemirror/language';
 import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
-import { EditorState, type Extension } from '@codemirror/state';
+import { Compartment, EditorState, type Extension } from '@codemirror/state';
 import { drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { listDir, pathExists, readText, type DirEntry } from '../api/files';
@@ -25,13 +25,12 @@ import {
   setMarks,
   type CompletionData,
 } from './code/cm_extensions';
-import { detectIndent } from './code/punctuation';
-import { snippetInsertion } from './code/blocks';
 import { SidePanel } from './code/side_panel';
 import { SnippetsMenu } from './code/snippets_menu';
 import { ColumnCache, quoteSqlName } from './code/completions';
 import { dbExec } from '../api/dbtool';
-import { definitionNavigation, findDefinition, type Target } from './code/navigation';
+import { definitionNavigation, type Target } from './code/navigation';
+import { codeDefinitions, codeIndent, codeInsert, type Definition, type DefinitionIndex } from '../api/code';
 import { label, typeDef } from '../designer/catalog';
 
 const PANEL_KEY = 'kelo.codePanel.open';
@@ -66,10 +65,11 @@ const tabKeys = [
       if (!sel.empty) return indentMore(view);
       const line = view.state.doc.lineAt(sel.head);
       if (sel.head === line.to && line.text.trim() !== '') return true;
-      const width = view.state.facet(indentUnit).length;
+      const unit = view.state.facet(indentUnit);
+      // A file indented with tabs gets a tab: spaces mixed in would not run.
       const col = sel.head - line.from;
-      const spaces = width - (col % width);
-      view.dispatch({ changes: { from: sel.head, insert: ' '.repeat(spaces) }, selection: { anchor: sel.head + spaces }, userEvent: 'input' });
+      const insert = unit === '\t' ? '\t' : ' '.repeat(unit.length - (col % unit.length));
+      view.dispatch({ changes: { from: sel.head, insert }, selection: { anchor: sel.head + insert.length }, userEvent: 'input' });
       return true;
     },
     shift: (view) => !leaving() && (view.state.readOnly || indentLess(view)),
@@ -201,6 +201,41 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   // A jump by Ctrl+click or Escape keeps the keyboard in the editor, in whichever file it lands.
   const focusAfterJump = useRef(false);
   filesRef.current = list;
+  // One indentation unit per file, detected by the core when the file opens.
+  const indentConf = useRef(new Compartment());
+
+  // Where the project's functions are defined, found by the core: asked when the file list
+  // changes and again when Ctrl goes down after an edit, never while typing.
+  const defs = useRef<{ index: DefinitionIndex | null; stale: boolean; pending: Promise<DefinitionIndex | null> | null }>({
+    index: null,
+    stale: true,
+    pending: null,
+  });
+  const refreshDefs = (): Promise<DefinitionIndex | null> => {
+    const d = defs.current;
+    if (!d.stale) return d.pending ?? Promise.resolve(d.index);
+    d.stale = false;
+    const m = ctxRef.current.model;
+    const files = filesRef.current.map((f) => ({ rel: f.rel, content: m.codeEdits.get(f.rel) ?? f.content, readonly: f.readonly }));
+    const request: Promise<DefinitionIndex | null> = codeDefinitions(files).then(
+      (index) => (d.index = index),
+      () => d.index,
+    );
+    d.pending = request;
+    void request.finally(() => {
+      if (d.pending === request) d.pending = null;
+    });
+    return request;
+  };
+  const lookup = (target: Target): Definition | null => {
+    const index = defs.current.index;
+    const table = index ? (target.viaRuntime ? index.runtime : index.project) : {};
+    return Object.prototype.hasOwnProperty.call(table, target.name) ? table[target.name] : null;
+  };
+  useEffect(() => {
+    defs.current.stale = true;
+    if (files) void refreshDefs();
+  }, [files]);
 
   const widgetNamed = (name: string) => {
     for (const f of ctxRef.current.model.forms()) {
@@ -218,7 +253,8 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
       return hit ? { title: target.name, lines: [label(typeDef(hit.widget.type)?.label) || hit.widget.type, t('code.nav.widget')] } : null;
     }
     const runtime = target.viaRuntime ? runtimeFunctions().find((f) => f.name === target.name) : undefined;
-    const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
+    if (defs.current.stale) void refreshDefs();
+    const def = lookup(target);
     if (!runtime && !def) return null;
     const where = def ? t('code.nav.goto', def.file, String(def.line)) : t('code.nav.none');
     if (runtime) return { title: `Fun.${runtime.name}(${runtime.params})`, lines: [runtime.info ?? '', where] };
@@ -241,11 +277,21 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
       })().catch((err) => toast('err', (err as Error).message));
       return true;
     }
-    const def = findDefinition(target.name, target.viaRuntime, filesRef.current);
-    if (!def) return false;
-    if (here) c.model.nav.push(here);
-    focusAfterJump.current = true;
-    c.model.openCode(def.file, def.line);
+    const jump = (def: Definition) => {
+      if (here) c.model.nav.push(here);
+      focusAfterJump.current = true;
+      c.model.openCode(def.file, def.line);
+    };
+    const known = lookup(target);
+    if (!defs.current.stale && !defs.current.pending) {
+      if (known) jump(known);
+      return known !== null;
+    }
+    // The text changed since the last answer: ask again, then follow.
+    void refreshDefs().then(() => {
+      const def = lookup(target);
+      if (def) jump(def);
+    });
     return true;
   };
 
@@ -270,7 +316,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     void c.model.op('toggleBreakpoint', { file: file.rel, line }).catch((err) => toast('err', (err as Error).message));
   };
 
-  const extensions = (file: GeneratedFile, text: string): Extension[] => [
+  const extensions = (file: GeneratedFile): Extension[] => [
     lineNumbers(),
     breakpointGutter(toggle),
     history(),
@@ -279,7 +325,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     bracketMatching(),
     closeBrackets(),
     indentOnInput(),
-    indentUnit.of(' '.repeat(detectIndent(text))),
+    indentConf.current.of(indentUnit.of('    ')),
     python(),
     syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
     search({ top: true }),
@@ -292,12 +338,19 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
       { key: 'Escape', run: (v) => goBack(v) },
     ]),
     definitionNavigation({ describe, go }),
+    EditorView.domEventHandlers({
+      keydown: (e) => {
+        if ((e.key === 'Control' || e.key === 'Meta') && defs.current.stale) void refreshDefs();
+        return false;
+      },
+    }),
     keymap.of([...completionKeymap, ...searchKeymap, ...historyKeymap, ...defaultKeymap]),
     EditorState.readOnly.of(file.readonly),
     EditorView.editable.of(true),
     EditorView.contentAttributes.of({ 'aria-label': t('code.editorLabel', file.rel) }),
     EditorView.updateListener.of((u) => {
       if (!u.docChanged) return;
+      defs.current.stale = true;
       // The side panel's function list and node tree follow the text a moment after typing.
       if (panelTimer.current) clearTimeout(panelTimer.current);
       panelTimer.current = setTimeout(() => setPanelText(u.state.doc.toString()), PANEL_DELAY_MS);
@@ -314,11 +367,19 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     if (shown.current && shown.current.rel === open.rel && shown.current.seq === seq && view.current) return;
     if (!open.readonly) model.readCode(open.rel, open.content);
     const text = model.codeEdits.get(open.rel) ?? open.content;
-    const state = EditorState.create({ doc: text, extensions: extensions(open, text) });
+    const state = EditorState.create({ doc: text, extensions: extensions(open) });
     if (!view.current) view.current = new EditorView({ state, parent: host.current });
     else view.current.setState(state);
     shown.current = { rel: open.rel, seq };
     setPanelText(text);
+    const v = view.current;
+    codeIndent(text).then(
+      (style) => {
+        if (view.current !== v || shown.current?.rel !== open.rel || shown.current.seq !== seq) return;
+        v.dispatch({ effects: indentConf.current.reconfigure(indentUnit.of(style.unit)) });
+      },
+      () => {},
+    );
   }, [open?.rel, model.codeSeq, files === null, filesSeq]);
 
   // A regenerated read-only file is shown as it now is.
@@ -364,16 +425,24 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     const v = view.current;
     if (!v || !open) return;
     if (open.readonly) return void toast('err', t('code.readonlyInsert'));
-    const line = v.state.doc.lineAt(v.state.selection.main.head).number;
-    const ins = snippetInsertion(v.state.doc.toString(), line, code, v.state.facet(indentUnit).length);
-    if (!ins) return;
-    v.dispatch({
-      changes: { from: ins.from, to: ins.to, insert: ins.insert },
-      selection: { anchor: ins.cursor },
-      effects: EditorView.scrollIntoView(ins.cursor, { y: 'center' }),
-      userEvent: 'input',
-    });
-    v.focus();
+    const rel = open.rel;
+    const place = async (tries: number): Promise<void> => {
+      const doc = v.state.doc;
+      const line = doc.lineAt(v.state.selection.main.head).number;
+      const ins = await codeInsert(doc.toString(), line, code, v.state.facet(indentUnit));
+      if (view.current !== v || shown.current?.rel !== rel) return;
+      // Typed on meanwhile: the place is worked out again for the text as it now is.
+      if (v.state.doc !== doc) return tries > 1 ? place(tries - 1) : undefined;
+      if (!ins) return;
+      v.dispatch({
+        changes: { from: ins.from, to: ins.to, insert: ins.insert },
+        selection: { anchor: ins.cursor },
+        effects: EditorView.scrollIntoView(ins.cursor, { y: 'center' }),
+        userEvent: 'input',
+      });
+      v.focus();
+    };
+    place(3).catch((err) => toast('err', (err as Error).message));
   };
 
   const jumpTo = (n: number) => {

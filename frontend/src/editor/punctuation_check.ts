@@ -1,12 +1,12 @@
 // The check before a run: full-width punctuation in code stops the run with a dialog that can fix
 // the user's files (generated files cannot be fixed; they are regenerated from the designer).
+import { codePunctuation } from '../api/code';
 import { writeProject } from '../api/files';
 import { storeOp, type GeneratedFile } from '../api/store';
 import { t } from '../i18n';
 import { ask } from '../ui/modal';
 import { toast } from '../ui/toast';
 import type { EditorContext } from './actions/types';
-import { fixPunctuation, scanPunctuation } from './code/punctuation';
 
 let open = false;
 
@@ -20,10 +20,18 @@ export async function checkPunctuation(ctx: EditorContext): Promise<boolean> {
   } catch {
     return true;
   }
-  const found = files
-    .filter((f) => f.rel.toLowerCase().endsWith('.py'))
-    .map((f) => ({ file: f, hits: scanPunctuation(f.content) }))
-    .filter((x) => x.hits.length > 0);
+  const py = files.filter((f) => f.rel.toLowerCase().endsWith('.py'));
+  const byRel = new Map(py.map((f) => [f.rel, f]));
+  let found;
+  try {
+    found = (await codePunctuation(py.map((f) => ({ rel: f.rel, content: f.content })))).map((x) => ({
+      file: byRel.get(x.rel)!,
+      hits: x.hits,
+    }));
+  } catch {
+    // Without the check Python itself reports the character when it runs.
+    return true;
+  }
   if (found.length === 0) return true;
   const total = found.reduce((n, x) => n + x.hits.length, 0);
   const lines = found.slice(0, 3).map(({ file, hits }) => {
@@ -56,7 +64,8 @@ export async function checkPunctuation(ctx: EditorContext): Promise<boolean> {
     toast('err', t('code.punctGenerated'));
     return false;
   }
-  await writeProject(model.dir, mine.map((x) => ({ rel: x.file.rel, content: fixPunctuation(x.file.content) })));
+  const fixed = await codePunctuation(mine.map((x) => ({ rel: x.file.rel, content: x.file.content })), true);
+  await writeProject(model.dir, fixed.map((x) => ({ rel: x.rel, content: x.fixed ?? byRel.get(x.rel)!.content })));
   model.reloadCode();
   toast('ok', t('code.punctFixed'));
   return mine.length === found.length;

@@ -1,26 +1,6 @@
 import { EditorState } from '@codemirror/state';
 import { describe, expect, it } from 'vitest';
-import { findDefinition, NAV_STACK_SIZE, NavStack, targetAt } from './navigation';
-
-describe('definitions', () => {
-  const files = [
-    { rel: 'Form1_ui.py', readonly: true, content: 'def show(x):\n    pass\n' },
-    { rel: 'Fun.py', readonly: true, content: 'import os\n\ndef show(name, visible=True):\n    """显示或隐藏控件。\n    第二行\n    """\n' },
-    { rel: 'Form1_cmd.py', readonly: false, content: 'import Fun\n\nasync def show(x):\n    # 自己的 show\n    pass\n' },
-  ];
-  it.each([
-    // Fun. names are looked up in the runtime module, bare names in user files first.
-    ['show', true, 'Fun.py', 3, ['显示或隐藏控件。', '第二行']],
-    ['show', false, 'Form1_cmd.py', 3, ['自己的 show']],
-  ])('%s (runtime %s) → %s:%i', (name, via, file, line, doc) => {
-    expect(findDefinition(name as string, via as boolean, files)).toMatchObject({ file, line, doc });
-  });
-
-  it('finds nothing for a name defined nowhere, nor for one only called', () => {
-    expect(findDefinition('hide', true, files)).toBeNull();
-    expect(findDefinition('Fun', false, files)).toBeNull();
-  });
-});
+import { NAV_STACK_SIZE, NavStack, targetAt } from './navigation';
 
 describe('the navigation stack', () => {
   it('keeps the newest 30 and skips positions of files that are gone', () => {

@@ -1,5 +1,6 @@
-// Going to definitions: where a name is defined in the project's files, the stack of positions
-// left behind (30 at most), and the editor's Ctrl+hover underline, tooltip and Ctrl+click.
+// Going to definitions: the stack of positions left behind (30 at most), the name under the
+// pointer, and the editor's Ctrl+hover underline, tooltip and Ctrl+click. Where a name is defined
+// is the core's answer (`code_definitions`).
 import { hoverTooltip, Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view';
 import type { EditorState, Extension } from '@codemirror/state';
 
@@ -33,58 +34,6 @@ export class NavStack {
   get size(): number {
     return this.items.length;
   }
-}
-
-export interface SourceFile {
-  rel: string;
-  content: string;
-  readonly: boolean;
-}
-
-export interface Definition {
-  file: string;
-  line: number;
-  def: string;
-  /** The docstring or the comment lines under the def, three at most. */
-  doc: string[];
-}
-
-const RUNTIME_FILES = ['fun.py', 'kelo.py'];
-
-function docUnder(lines: string[], at: number): string[] {
-  const out: string[] = [];
-  let i = at + 1;
-  const first = lines[i]?.trim() ?? '';
-  const quote = first.startsWith('"""') ? '"""' : first.startsWith("'''") ? "'''" : '';
-  if (quote) {
-    let text = first.slice(3);
-    while (!text.includes(quote) && i + 1 < lines.length && out.length < 3) {
-      if (text.trim()) out.push(text.trim());
-      text = lines[++i].trim();
-    }
-    const last = text.split(quote)[0].trim();
-    if (last && out.length < 3) out.push(last);
-    return out;
-  }
-  while (i < lines.length && lines[i].trim().startsWith('#') && out.length < 3) out.push(lines[i++].trim().replace(/^#\s?/, ''));
-  return out;
-}
-
-/** The first `def name(` (or `async def`): in the runtime module for `Fun.` names, else in the
- *  user's files before the generated ones. */
-export function findDefinition(name: string, viaRuntime: boolean, files: SourceFile[]): Definition | null {
-  const py = files.filter((f) => f.rel.toLowerCase().endsWith('.py'));
-  const base = (f: SourceFile) => f.rel.toLowerCase().split('/').pop() ?? '';
-  const order = viaRuntime
-    ? RUNTIME_FILES.flatMap((n) => py.filter((f) => base(f) === n))
-    : [...py.filter((f) => !f.readonly), ...py.filter((f) => f.readonly)];
-  const def = new RegExp(`^\\s*(?:async\\s+)?def\\s+${name.replace(/[^\w]/g, '')}\\s*\\(`);
-  for (const f of order) {
-    const lines = f.content.split('\n');
-    const at = lines.findIndex((l) => def.test(l));
-    if (at >= 0) return { file: f.rel, line: at + 1, def: lines[at].trim(), doc: docUnder(lines, at) };
-  }
-  return null;
 }
 
 /** The identifier at a position, whether it follows "Fun." and whether it stands in a string. */

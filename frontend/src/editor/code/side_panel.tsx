@@ -1,10 +1,10 @@
 // The code view's side panel (F4), chosen by the open file: the node tree of a JSON file, the
 // functions of the runtime module, else the UI navigator; Python files can switch between the
 // UI navigator and their own functions.
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
+import { codeBlocks, type PyBlock } from '../../api/code';
 import { t } from '../../i18n';
 import type { EditorContext } from '../actions/types';
-import { pythonBlocks } from './blocks';
 import { jsonOutline, type JsonNode } from './json_outline';
 import { UiNavigator } from './ui_navigator';
 
@@ -26,8 +26,21 @@ function tabsFor(rel: string): Tab[] {
   return ['ui'];
 }
 
+// The blocks come from the core's block rules; `text` follows the editor a moment after typing
+// stops, and an answer for an older text is dropped.
 function FunctionNavigator({ text, onJump }: { text: string; onJump(line: number): void }) {
-  const blocks = pythonBlocks(text);
+  const [blocks, setBlocks] = useState<PyBlock[] | null>(null);
+  useEffect(() => {
+    let live = true;
+    codeBlocks(text).then(
+      (b) => live && setBlocks(b),
+      () => live && setBlocks([]),
+    );
+    return () => {
+      live = false;
+    };
+  }, [text]);
+  if (blocks === null) return null;
   if (!blocks.length) return <p class="muted">{t('code.panel.noFunctions')}</p>;
   return (
     <div class="nav-functions">
