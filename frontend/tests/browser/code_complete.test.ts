@@ -105,6 +105,8 @@ describe('snippets and my functions', () => {
     await page.click(`[data-code-editor] .cm-line >> nth=${def + 1}`);
     await page.click('[data-action="code.snippets"]');
     await page.click('[data-snippet="python/3"]');
+    // The host places the snippet: wait for its answer.
+    await expect.poll(async () => (await editorLines()).includes('def my_function(value):')).toBe(true);
     const after = await editorLines();
     const at = after.indexOf('def my_function(value):');
     expect(at).toBeGreaterThan(def);
@@ -134,7 +136,7 @@ describe('snippets and my functions', () => {
     await page.keyboard.press('Enter');
     await page.click('[data-action="code.snippets"]');
     await page.click('[data-my-function="求和"]');
-    expect((await editorLines()).filter((l) => l === 'total = 1 + 2')).toHaveLength(2);
+    await expect.poll(async () => (await editorLines()).filter((l) => l === 'total = 1 + 2')).toHaveLength(2);
 
     await page.click('[data-action="code.snippets"]');
     await page.click('[data-my-function="求和"] + [data-action="myfn.remove"]');

@@ -71,6 +71,8 @@ describe('side panel and navigation', () => {
     await page.mouse.click(def.x, def.y);
     await page.keyboard.press('End');
     await page.click('[data-nav-call=\'value = Fun.get_value("Entry1")\']');
+    // The host places the call: wait for its answer.
+    await expect.poll(async () => (await lines()).includes('    value = Fun.get_value("Entry1")')).toBe(true);
     const text = await lines();
     const at = text.findIndex((l) => l.startsWith('def Button1_click'));
     expect(text[at + 1]).toMatch(/^ {4}"""/);
