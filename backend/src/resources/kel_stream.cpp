@@ -1,8 +1,10 @@
 #include "kelo/resources/kel_stream.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +21,32 @@ namespace kelo::resources {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr size_t kPiece = 1 << 20;
+// Pieces small enough that the plain bytes, the packed bytes and the bytes read back stay in
+// the processor's cache between the steps that touch them.
+constexpr size_t kPiece = 256 << 10;
+// How much is handed to the disk at a time while the next pieces are packed.
+constexpr uint64_t kWritebackStep = 4 << 20;
+
+// A file descriptor closed when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  //! Closes now; false (with errno) when the close reports an error.
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -27,6 +54,43 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File Open(const fs::path& path, const char* mode) { return File(std::fopen(path.c_str(), mode)); }
+
+Fd OpenRead(const fs::path& path) { return Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on an error.
+ssize_t ReadUpTo(int fd, char* data, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+bool ReadAt(int fd, char* data, size_t size, uint64_t at) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, data + got, size - got, static_cast<off_t>(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 std::string Le32(uint32_t v) {
   std::string out(4, '\0');
@@ -48,42 +112,57 @@ fs::path TempBeside(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(rd()));
 }
 
-// Starts writing to the disk what has been written so far, without waiting for it: the final
-// flush then finds most of the file already there, and the disk works while the CPU packs.
-void StartWriteback(std::FILE* out, uint64_t& started) {
-#ifdef __linux__
-  if (std::fflush(out) != 0) return;
-  const off_t end = ::ftello(out);
-  if (end > static_cast<off_t>(started)) {
-    ::sync_file_range(fileno(out), static_cast<off_t>(started), end - static_cast<off_t>(started),
-                      SYNC_FILE_RANGE_WRITE);
-    started = static_cast<uint64_t>(end);
+// The output file: written in order, handed to the disk a few MB at a time without waiting, so
+// that the final flush finds most of the file already there and the disk works while the CPU
+// packs the next pieces.
+class Output {
+ public:
+  explicit Output(int fd) : fd_(fd) {}
+  int fd() const { return fd_; }
+  uint64_t size() const { return written_; }
+  bool Write(const char* data, size_t size) {
+    if (!WriteAll(fd_, data, size)) return false;
+    written_ += size;
+    if (written_ - started_ >= kWritebackStep) StartWriteback();
+    return true;
   }
-#else
-  (void)out;
-  (void)started;
+  bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  void StartWriteback() {
+#ifdef __linux__
+    if (written_ > started_) {
+      ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                        SYNC_FILE_RANGE_WRITE);
+    }
 #endif
-}
+    started_ = written_;
+  }
 
-// Writes what `fill` produces to a temporary file, lets `check` read it back (while the disk is
-// still taking it), brings it to the disk and renames it to `target`. Nothing is left behind on
-// failure.
-template <typename Fill, typename Check>
-Result<void> WriteThroughTemp(const fs::path& target, Fill&& fill, Check&& check) {
+ private:
+  int fd_;
+  uint64_t written_ = 0;
+  uint64_t started_ = 0;
+};
+
+// Writes what `fill` produces to a temporary file, brings it to the disk and renames it to
+// `target`. Nothing is left behind on failure.
+template <typename Fill>
+Result<void> WriteThroughTemp(const fs::path& target, Fill&& fill) {
   const fs::path temp = TempBeside(target);
-  File out = Open(temp, "wbx");
+  Fd out(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!out) return Error(platform::SystemMessage(errno));
-  Result<void> done = fill(out.get());
-  bool ok = done.ok() && std::fflush(out.get()) == 0;
+  Output output(out.get());
+  Result<void> done = fill(output);
   int error = errno;
+  bool ok = done.ok();
   if (ok) {
-    uint64_t started = 0;
-    StartWriteback(out.get(), started);
-    done = check(temp);
-    ok = done.ok() && ::fsync(fileno(out.get())) == 0;
+    output.StartWriteback();
+    ok = ::fsync(out.get()) == 0;
     error = errno;
   }
-  out.reset();
+  if (!out.Close() && ok) {
+    ok = false;
+    error = errno;
+  }
   std::error_code ec;
   if (!ok) {
     fs::remove(temp, ec);
@@ -109,65 +188,62 @@ std::string Normal(std::string_view name) {
 
 Result<uint32_t> StreamPack(const fs::path& plain, const fs::path& target, std::string_view name_in) {
   const std::string name = Normal(name_in);
-  File in = Open(plain, "rb");
+  Fd in = OpenRead(plain);
   if (!in) return Error(platform::SystemMessage(errno));
-  std::error_code ec;
-  const uint64_t size = fs::file_size(plain, ec);
-  if (ec) return Error(ec.message());
+  struct stat info {};
+  if (::fstat(in.get(), &info) != 0) return Error(platform::SystemMessage(errno));
+  const auto size = static_cast<uint64_t>(info.st_size);
   if (size > 0xFFFFFFFFull) return Error("文件太大（超过 4 GB）");
+#ifdef POSIX_FADV_SEQUENTIAL
+  (void)::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  constexpr std::string_view kBadWrite = "写入的加密文件校验不通过";
   uint32_t crc = 0;
-  auto fill = [&](std::FILE* out) -> Result<void> {
+  // One pass: each piece is read, added to the checksum, packed, written, and read back from
+  // the file and compared with the plain bytes while both are still in the cache. Every byte of
+  // the container has been read back and checked before it takes its place.
+  auto fill = [&](Output& out) -> Result<void> {
+    std::vector<char> plain_piece(kPiece);
+    std::vector<char> packed(std::max(kPiece, codegen::kKelHeaderBytes + name.size()));
+    auto check_written = [&](std::string_view expected) {
+      const uint64_t at = out.size() - expected.size();
+      return ReadAt(out.fd(), packed.data(), expected.size(), at) &&
+             std::memcmp(packed.data(), expected.data(), expected.size()) == 0;
+    };
     const std::string header = Header(name, size);
-    if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) return Error(platform::SystemMessage(errno));
-    std::vector<char> piece(kPiece);
+    if (!out.Write(header)) return Error(platform::SystemMessage(errno));
+    if (!check_written(header)) return Error(std::string(kBadWrite));
     uint64_t done = 0;
-    uint64_t started = 0;
     for (;;) {
-      const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
-      if (n == 0) break;
-      crc = Crc32(std::string_view(piece.data(), n), crc);
-      codegen::KelXor(piece.data(), n, static_cast<size_t>(done % 16));
-      if (std::fwrite(piece.data(), 1, n, out) != n) return Error(platform::SystemMessage(errno));
+      const ssize_t got = ReadUpTo(in.get(), plain_piece.data(), kPiece);
+      if (got < 0) return Error(platform::SystemMessage(errno));
+      if (got == 0) break;
+      const auto n = static_cast<size_t>(got);
+      if (done + n > size) return Error("读文件时大小变了");
+      const size_t phase = static_cast<size_t>(done % 16);
+      crc = Crc32(std::string_view(plain_piece.data(), n), crc);
+      codegen::KelXorCopy(plain_piece.data(), packed.data(), n, phase);
+      if (!out.Write(packed.data(), n)) return Error(platform::SystemMessage(errno));
+      if (!ReadAt(out.fd(), packed.data(), n, out.size() - n) ||
+          !codegen::KelXorMatches(packed.data(), plain_piece.data(), n, phase)) {
+        return Error(std::string(kBadWrite));
+      }
       done += n;
-      StartWriteback(out, started);
     }
-    if (std::ferror(in.get()) || done != size) return Error("读文件时大小变了");
+    if (done != size) return Error("读文件时大小变了");
     const std::string tail = Le32(0) + Le32(crc);
-    if (std::fwrite(tail.data(), 1, tail.size(), out) != tail.size()) return Error(platform::SystemMessage(errno));
+    if (!out.Write(tail)) return Error(platform::SystemMessage(errno));
+    if (!check_written(tail)) return Error(std::string(kBadWrite));
+    struct stat written {};
+    if (::fstat(out.fd(), &written) != 0 ||
+        static_cast<uint64_t>(written.st_size) != codegen::kKelHeaderBytes + name.size() + size) {
+      return Error(std::string(kBadWrite));
+    }
     return Ok();
   };
-  // The container must decrypt back to the plain bytes before it takes its place.
-  auto check = [&](const fs::path& written) -> Result<void> {
-    if (!StreamHolds(written, plain, name, crc)) return Error("写入的加密文件校验不通过");
-    return Ok();
-  };
-  auto written = WriteThroughTemp(target, fill, check);
+  auto written = WriteThroughTemp(target, fill);
   if (!written) return Error(written.error());
   return crc;
-}
-
-bool StreamHolds(const fs::path& container, const fs::path& plain, std::string_view name_in, uint32_t plain_crc) {
-  const std::string name = Normal(name_in);
-  File kel = Open(container, "rb");
-  File in = Open(plain, "rb");
-  std::error_code ec;
-  const uint64_t size = fs::file_size(plain, ec);
-  if (!kel || !in || ec || fs::file_size(container, ec) != codegen::kKelHeaderBytes + name.size() + size) return false;
-  const std::string header = Header(name, size);
-  std::string got(header.size(), '\0');
-  if (std::fread(got.data(), 1, got.size(), kel.get()) != got.size() || got != header) return false;
-  // The payload decrypts to exactly the plain bytes, so the stored checksum must be the one
-  // taken of those bytes while packing: no second checksum pass is needed.
-  std::vector<char> a(kPiece), b(kPiece);
-  for (uint64_t done = 0; done < size;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, size - done));
-    if (std::fread(a.data(), 1, n, kel.get()) != n || std::fread(b.data(), 1, n, in.get()) != n) return false;
-    codegen::KelXor(a.data(), n, static_cast<size_t>(done % 16));
-    if (std::memcmp(a.data(), b.data(), n) != 0) return false;
-    done += n;
-  }
-  unsigned char tail[8];
-  return std::fread(tail, 1, 8, kel.get()) == 8 && GetLe32(tail) == 0 && GetLe32(tail + 4) == plain_crc;
 }
 
 Result<void> StreamUnpack(const fs::path& container, const fs::path& target) {
@@ -206,23 +282,21 @@ Result<void> StreamUnpack(const fs::path& container, const fs::path& target) {
   if (GetLe32(tail) != 0) return Error("校验失败，文件可能被改过");
   const uint32_t stored_crc = GetLe32(tail + 4);
   std::fseek(kel.get(), payload_at, SEEK_SET);
-  auto fill = [&](std::FILE* out) -> Result<void> {
+  auto fill = [&](Output& out) -> Result<void> {
     std::vector<char> piece(kPiece);
     uint32_t crc = 0;
-    uint64_t started = 0;
     for (uint64_t done = 0; done < payload;) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, payload - done));
       if (std::fread(piece.data(), 1, n, kel.get()) != n) return Error("加密资源数据损坏");
       codegen::KelXor(piece.data(), n, static_cast<size_t>(done % 16));
       crc = Crc32(std::string_view(piece.data(), n), crc);
-      if (std::fwrite(piece.data(), 1, n, out) != n) return Error(platform::SystemMessage(errno));
+      if (!out.Write(piece.data(), n)) return Error(platform::SystemMessage(errno));
       done += n;
-      StartWriteback(out, started);
     }
     if (crc != stored_crc) return Error("校验失败，文件可能被改过");
     return Ok();
   };
-  return WriteThroughTemp(target, fill, [](const fs::path&) { return Ok(); });
+  return WriteThroughTemp(target, fill);
 }
 
 }  // namespace kelo::resources

@@ -38,34 +38,57 @@ std::string ShowMagic(std::string_view magic) {
 
 }  // namespace
 
+namespace {
+
+// The key repeated over 64 bytes from `phase` on, as eight 64-bit words. A block of 64 bytes
+// ends where it began in the key (64 is a multiple of 16), so one block serves a whole run and
+// the loops below work a word at a time.
+constexpr size_t kBlock = 64;
+constexpr size_t kWords = kBlock / 8;
+struct KeyBlock {
+  unsigned char bytes[kBlock];
+  uint64_t words[kWords];
+};
+
+KeyBlock KeyFrom(size_t phase) {
+  KeyBlock block;
+  for (size_t i = 0; i < kBlock; ++i) block.bytes[i] = static_cast<unsigned char>(kKelKey[(phase + i) % 16]);
+  std::memcpy(block.words, block.bytes, kBlock);
+  return block;
+}
+
+}  // namespace
+
 void KelXor(std::string& bytes, size_t offset) { KelXor(bytes.data(), bytes.size(), offset); }
 
-void KelXor(char* p, size_t n, size_t offset) {
-  // The key repeated to 64 bits at every phase, so that the loop XORs eight bytes per step.
-  size_t phase = offset % 16;
-  while (n > 0 && phase % 8 != 0) {
-    *p++ ^= kKelKey[phase];
-    phase = (phase + 1) % 16;
-    --n;
+void KelXor(char* bytes, size_t size, size_t offset) { KelXorCopy(bytes, bytes, size, offset); }
+
+void KelXorCopy(const char* from, char* to, size_t size, size_t offset) {
+  const KeyBlock key = KeyFrom(offset % 16);
+  size_t at = 0;
+  for (; at + kBlock <= size; at += kBlock) {
+    uint64_t words[kWords];
+    std::memcpy(words, from + at, kBlock);
+    for (size_t i = 0; i < kWords; ++i) words[i] ^= key.words[i];
+    std::memcpy(to + at, words, kBlock);
   }
-  uint64_t words[2];
-  std::memcpy(&words[0], kKelKey.data() + phase, 8);
-  std::memcpy(&words[1], kKelKey.data() + (phase + 8) % 16, 8);
-  size_t w = 0;
-  while (n >= 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, p, 8);
-    chunk ^= words[w];
-    std::memcpy(p, &chunk, 8);
-    w ^= 1;
-    p += 8;
-    n -= 8;
+  for (size_t i = 0; at + i < size; ++i) to[at + i] = static_cast<char>(from[at + i] ^ key.bytes[i]);
+}
+
+bool KelXorMatches(const char* stored, const char* plain, size_t size, size_t offset) {
+  const KeyBlock key = KeyFrom(offset % 16);
+  size_t at = 0;
+  for (; at + kBlock <= size; at += kBlock) {
+    uint64_t s[kWords], p[kWords];
+    std::memcpy(s, stored + at, kBlock);
+    std::memcpy(p, plain + at, kBlock);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < kWords; ++i) differ |= s[i] ^ key.words[i] ^ p[i];
+    if (differ != 0) return false;
   }
-  phase = (phase + 8 * w) % 16;
-  while (n-- > 0) {
-    *p++ ^= kKelKey[phase];
-    phase = (phase + 1) % 16;
-  }
+  unsigned char differ = 0;
+  for (size_t i = 0; at + i < size; ++i) differ |= static_cast<unsigned char>(stored[at + i] ^ key.bytes[i] ^ plain[at + i]);
+  return differ == 0;
 }
 
 std::string PackKel(std::string_view name, std::string_view plain) {
@@ -122,14 +145,7 @@ bool KelHolds(std::string_view data, std::string_view name, std::string_view pla
   if (GetU32(data, payload_at - 4) != plain.size()) return false;
   const size_t tail = payload_at + plain.size();
   if (GetU32(data, tail) != 0 || GetU32(data, tail + 4) != Crc32(plain)) return false;
-  char piece[1 << 16];
-  for (size_t at = 0; at < plain.size(); at += sizeof piece) {
-    const size_t n = std::min(sizeof piece, plain.size() - at);
-    std::memcpy(piece, data.data() + payload_at + at, n);
-    KelXor(piece, n, at);
-    if (std::memcmp(piece, plain.data() + at, n) != 0) return false;
-  }
-  return true;
+  return KelXorMatches(data.data() + payload_at, plain.data(), plain.size());
 }
 
 bool HasKelMagic(std::string_view data) { return data.substr(0, 4) == kKelMagic; }

@@ -1,17 +1,13 @@
 #include "kelo/project/disk_guard.hpp"
 
+#include "kelo/common/fingerprint.hpp"
 #include "kelo/project/document.hpp"
 
 namespace kelo::project {
 
-uint64_t ContentHash(std::string_view bytes) {
-  uint64_t hash = 1469598103934665603ULL;
-  for (unsigned char byte : bytes) {
-    hash ^= byte;
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
+// Eight bytes per step: a save hashes the project file (megabytes on a large project) more than
+// once, and a byte-at-a-time hash cost milliseconds each time.
+uint64_t ContentHash(std::string_view bytes) { return FingerprintOf(bytes); }
 
 DiskReport JudgeDisk(const DiskObservation& seen) {
   DiskReport report;

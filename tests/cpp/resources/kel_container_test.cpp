@@ -77,12 +77,37 @@ TEST(KelContainer, CrcMatchesZlibAcrossPieces) {
 }
 
 TEST(KelContainer, XorKeepsItsPhaseAtEveryOffset) {
-  // the word-wide loop must agree with byte-by-byte key (offset + i) mod 16, wherever it starts
-  std::string data(100, '\0');
-  for (size_t offset = 0; offset < 17; ++offset) {
-    std::string copy = data.substr(0, 37 + offset);
-    KelXor(copy, offset);
-    for (size_t i = 0; i < copy.size(); ++i) ASSERT_EQ(copy[i], kKelKey[(offset + i) % 16]) << offset << " " << i;
+  // the block-wide loop must agree with byte-by-byte key (offset + i) mod 16, wherever it starts
+  // and whether the run ends inside the first block, on a block's end or in a tail after blocks
+  for (size_t length : {37u, 64u, 200u}) {
+    for (size_t offset = 0; offset < 17; ++offset) {
+      std::string copy(length + offset, '\0');
+      KelXor(copy, offset);
+      for (size_t i = 0; i < copy.size(); ++i) {
+        ASSERT_EQ(copy[i], kKelKey[(offset + i) % 16]) << length << " " << offset << " " << i;
+      }
+      std::string other(copy.size(), 'x');
+      KelXorCopy(std::string(copy.size(), '\0').data(), other.data(), other.size(), offset);
+      ASSERT_EQ(other, copy) << length << " " << offset;
+    }
+  }
+}
+
+TEST(KelContainer, WrittenPayloadCheckCatchesAnyChangedByte) {
+  // the check after writing a container compares decrypted bytes with the plain ones; a byte it
+  // skipped would let a damaged container replace the plain file
+  std::string plain(203, '\0');
+  for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 7 + 3);
+  for (size_t offset : {0u, 5u, 16u}) {
+    std::string stored = plain;
+    KelXor(stored, offset);
+    ASSERT_TRUE(KelXorMatches(stored.data(), plain.data(), plain.size(), offset)) << offset;
+    EXPECT_FALSE(KelXorMatches(stored.data(), plain.data(), plain.size(), offset + 1)) << offset;
+    for (size_t at = 0; at < stored.size(); ++at) {
+      std::string damaged = stored;
+      damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+      ASSERT_FALSE(KelXorMatches(damaged.data(), plain.data(), plain.size(), offset)) << offset << " " << at;
+    }
   }
 }
 

@@ -33,6 +33,11 @@ inline constexpr std::string_view kKelExtension = ".kel";
 //! twice gives the input back.
 void KelXor(std::string& bytes, size_t offset = 0);
 void KelXor(char* bytes, size_t size, size_t offset = 0);
+//! The same into `to` (which may be `from`): to[i] = from[i] XOR key byte (offset + i) mod 16.
+void KelXorCopy(const char* from, char* to, size_t size, size_t offset = 0);
+//! True when `stored` decrypts to exactly `plain` (both `size` bytes, `stored` starting at payload
+//! offset `offset`), compared without writing the decrypted bytes anywhere.
+bool KelXorMatches(const char* stored, const char* plain, size_t size, size_t offset = 0);
 
 //! A whole container for `plain` stored under `name` (backslashes become "/"), flags 0.
 std::string PackKel(std::string_view name, std::string_view plain);

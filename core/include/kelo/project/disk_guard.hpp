@@ -22,7 +22,7 @@ inline constexpr std::string_view kDiskChanged = "DISK_CHANGED";  //!< another w
 inline constexpr std::string_view kFolderGone = "FOLDER_GONE";    //!< the project folder no longer exists
 inline constexpr std::string_view kReadOnly = "READ_ONLY";        //!< the project folder takes no writes
 
-//! A 64-bit content hash (FNV-1a) of a file's bytes.
+//! A 64-bit content hash of a file's bytes (its fingerprint; kept in memory only).
 uint64_t ContentHash(std::string_view bytes);
 
 //! An unsaved edit of a user file: its path below the project and the text it started from.
