@@ -24,6 +24,7 @@ import {
   runtimeMembers,
   setMarks,
   type CompletionData,
+  type CompletionVariable,
 } from './code/cm_extensions';
 import { detectIndent } from './code/punctuation';
 import { snippetInsertion } from './code/blocks';
@@ -100,6 +101,22 @@ async function withOtherFiles(dir: string, generated: GeneratedFile[], wanted = 
     if (content !== null && !content.includes('\0')) list.push({ rel: wanted, content, readonly: false });
   }
   return list;
+}
+
+// The runtime's lists for completion, built once per language (the index is fixed).
+let runtimeCache: { lang: string; runtime: CompletionData['runtime']; runtimeMembers: CompletionData['runtimeMembers'] } | null = null;
+function runtimeLists() {
+  const lang = getLang();
+  if (runtimeCache?.lang !== lang) runtimeCache = { lang, runtime: runtimeFunctions(), runtimeMembers: runtimeMembers() };
+  return { runtime: runtimeCache.runtime, runtimeMembers: runtimeCache.runtimeMembers };
+}
+
+/** Variables as the store keeps them (project or widget), read defensively: name, type, value. */
+function varsOf(raw: unknown): CompletionVariable[] {
+  if (!Array.isArray(raw)) return [];
+  return raw
+    .filter((v): v is Record<string, unknown> => !!v && typeof v === 'object' && typeof v.name === 'string' && v.name !== '')
+    .map((v) => ({ name: String(v.name), type: String(v.type ?? 'str'), value: String(v.value ?? ''), mapToText: v.mapToText === true }));
 }
 
 function pick(list: GeneratedFile[], ctx: EditorContext): GeneratedFile | undefined {
@@ -185,13 +202,13 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     // The open handler file's form; another file takes the active form's widgets first.
     const fileForm = forms.find((f) => `${f.name}_cmd.py`.toLowerCase() === openRel) ?? m.activeForm();
     return {
-      runtime: runtimeFunctions(),
-      runtimeMembers: runtimeMembers(),
+      ...runtimeLists(),
       forms: forms.map((f) => ({
         name: f.name as string,
-        widgets: (f.widgets ?? []).map((w) => ({ name: w.name as string, type: w.type as string, props: w.props })),
+        widgets: (f.widgets ?? []).map((w) => ({ name: w.name as string, type: w.type as string, props: w.props, vars: varsOf(w.vars) })),
       })),
       fileForm: (fileForm?.name as string | undefined) ?? null,
+      variables: varsOf(m.state.meta.variables),
       lang: getLang(),
       columns: (widget, table) => columnCache.current.columns(widget, table),
     };
