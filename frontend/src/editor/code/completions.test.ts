@@ -11,7 +11,6 @@ import {
   ColumnCache,
   memberTarget,
   namedWidget,
-  quoteSqlName,
   sqlCallAt,
   sqlTable,
   variablesAlias,
@@ -163,7 +162,6 @@ describe('SQL columns', () => {
       ['select 1', null],
     ];
     for (const [sql, want] of cases) expect(sqlTable(sql), sql).toEqual(want);
-    expect(quoteSqlName('a"b')).toBe('"a""b"');
   });
 
   it('reads a table\'s columns once in ten seconds and forgets a failure after that', async () => {

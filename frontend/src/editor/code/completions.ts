@@ -270,11 +270,6 @@ export function sqlTable(sql: string): { table: string; prefix: string } | null 
   return { table: last[1], prefix };
 }
 
-/** A table name as an SQL identifier: in double quotes, a quote inside doubled. */
-export function quoteSqlName(name: string): string {
-  return `"${name.replace(/"/g, '""')}"`;
-}
-
 export const COLUMN_CACHE_MS = 10_000;
 
 /** Column names per (database widget, table), read at most once in 10 seconds; a failed read
