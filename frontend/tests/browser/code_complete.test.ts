@@ -5,7 +5,8 @@
 // selection saved as "my function" is kept in the project, inserted again and removed. Known
 // argument values (cursor names, True/False) come from the runtime index; a widget's variables
 // and the project's variables come from the editor's state.
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -32,12 +33,13 @@ beforeAll(async () => {
   await page.click(`[data-code-file="${FILE}"]`);
   await page.waitForSelector(EDITOR);
   // A project variable "score" and a variable "clicks" of Label1, made as the variables tab does.
-  const added = await invoke<{ id: string }>('store_op', { op: 'addVar', args: {} });
-  await invoke('store_op', { op: 'updateVar', args: { id: added.id, patch: { name: 'score' } } });
+  const added = await invoke<{ value: { id: string } }>('store_op', { op: 'addVar', args: {} });
+  await invoke('store_op', { op: 'updateVar', args: { id: added.value.id, patch: { name: 'score' } } });
   const state = await invoke<{ forms: Record<string, { widgets: Array<{ id: string; name: string }> }> }>('store_state', {});
   const label = Object.values(state.forms).flatMap((f) => f.widgets).find((w) => w.name === 'Label1')!;
-  const widget = await invoke<{ vars: Array<{ id: string }> }>('store_op', { op: 'addWidgetVar', args: { id: label.id } });
-  await invoke('store_op', { op: 'updateWidgetVar', args: { id: label.id, varId: widget.vars[0].id, patch: { name: 'clicks', mapToText: true } } });
+  const made = await invoke<{ value: { id: string } }>('store_op', { op: 'addWidgetVar', args: { id: label.id } });
+  const varId = made.value.id;
+  await invoke('store_op', { op: 'updateWidgetVar', args: { id: label.id, varId, patch: { name: 'clicks', mapToText: true } } });
 }, 120_000);
 
 async function invoke<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
@@ -120,6 +122,24 @@ describe('completions', () => {
     expect(line).toMatch(/^Fun\.set_enabled\("Button2"\)?$/);
     expect(errors).toEqual([]);
   }, 30_000);
+
+  it('offers the columns of a table of a database widget\'s SQLite file, never creating the file', async () => {
+    await invoke('store_op', { op: 'addWidget', args: { type: 'Database', x: 300, y: 20 } });
+    const state = await invoke<{ forms: Record<string, { widgets: Array<{ name: string; type: string }> }> }>('store_state', {});
+    const db = Object.values(state.forms).flatMap((f) => f.widgets).find((w) => w.type === 'Database')!;
+    // No file yet: nothing is offered and nothing is created.
+    const before = await offered([`rows = Fun.get("${db.name}").query("select * from goods where `], 'price');
+    expect(before).not.toContain('price');
+    expect(existsSync(join(dir, 'data.db'))).toBe(false);
+    await dismiss(1);
+    const sql = 'create table goods (id integer, name text, price real)';
+    execFileSync('/usr/bin/python3', ['-c', `import sqlite3; c = sqlite3.connect(${JSON.stringify(join(dir, 'data.db'))}); c.execute(${JSON.stringify(sql)}); c.commit()`]);
+    // The failed read above is cached for ten seconds.
+    await page.waitForTimeout(10_500);
+    const labels = await offered([`rows = Fun.get("${db.name}").query("select * from goods where `], 'price');
+    expect(labels).toEqual(expect.arrayContaining(['id', 'name', 'price']));
+    await dismiss(1);
+  }, 60_000);
 
   it('puts a True or False in as a word, not as text', async () => {
     await offered(['Fun.set_enabled("Button2", '], 'False');
