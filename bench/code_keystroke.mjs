@@ -5,6 +5,9 @@
 // frame after it, plus a task so the frame's paint is done. The text typed is runtime calls with
 // widget names, so the completion popup opens and refilters while typing. KELO_BENCH_LINES sets
 // the file's length (a short file gives the floor that the long one compares with).
+// KELO_BENCH_PROFILE=FILE records a CPU profile of the typing (Chromium's profiler over CDP),
+// writes it to FILE (open it in the browser's developer tools) and prints the functions that took
+// the most time, inclusive of what they call.
 import { execFileSync, spawn } from 'node:child_process';
 import { appendFileSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -25,6 +28,30 @@ const pct = (xs, p) => {
   return s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))];
 };
 const fmt = (xs) => `p50 ${pct(xs, 50).toFixed(1)} ms, p95 ${pct(xs, 95).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms`;
+
+// The functions with the most sampled time, each counted once per sample it is on the stack of.
+function heaviest(profile, count) {
+  const nodes = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
+  const name = (n) => `${n.callFrame.functionName || '(anonymous)'} ${n.callFrame.url.split('/').pop()}:${n.callFrame.lineNumber + 1}`;
+  const total = new Map();
+  profile.samples.forEach((id, i) => {
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const key = name(nodes.get(at));
+      if (seen.has(key)) continue;
+      seen.add(key);
+      total.set(key, (total.get(key) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
+    }
+  });
+  return [...total]
+    .filter(([key]) => !/^\((root|idle|program)\)/.test(key))
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, count)
+    .map(([key, ms]) => `${ms.toFixed(1).padStart(9)} ms  ${key}`)
+    .join('\n');
+}
 
 // A project with one form of a few widgets and a handler file of LINES lines of functions.
 const work = mkdtempSync(join(tmpdir(), 'kelo-keys-bench-'));
@@ -68,6 +95,13 @@ try {
       requestAnimationFrame(() => setTimeout(() => w.__keys.push(performance.now() - t0), 0));
     }, { capture: true });
   });
+  const profileFile = process.env.KELO_BENCH_PROFILE;
+  const cdp = profileFile ? await page.context().newCDPSession(page) : null;
+  if (cdp) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+    await cdp.send('Profiler.start');
+  }
   const text = '    Fun.set_text("Label1", Fun.get_text("Entry1"))';
   let typed = 0;
   while (typed < chars) {
@@ -86,6 +120,11 @@ try {
   }
   await page.waitForTimeout(200);
   const keys = await page.evaluate(() => window.__keys);
+  if (cdp) {
+    const { profile } = await cdp.send('Profiler.stop');
+    writeFileSync(profileFile, JSON.stringify(profile));
+    console.log(heaviest(profile, 25));
+  }
   console.log(`code view keystroke to paint, ${LINES}-line file, completions on: ${fmt(keys)} (${keys.length} keys; goal p95 <= 16 ms)`);
   await page.close();
 } finally {

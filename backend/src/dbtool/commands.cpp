@@ -30,6 +30,12 @@ Result<Json> DbDatabasesCommand(host::CommandContext&, const Json& args) {
   return RunBridge(Python(args), "list", Request(args["conn"], ""));
 }
 
+Result<Json> DbColumnsCommand(host::CommandContext&, const Json& args) {
+  // The table name travels as data on the script's input and is bound as a query parameter.
+  const Json request = {{"conn", args["conn"]}, {"table", args["table"]}};
+  return RunBridge(Python(args), "columns", request);
+}
+
 Result<Json> DbDriversCommand(host::CommandContext&, const Json& args) {
   return DbDrivers(Python(args));
 }

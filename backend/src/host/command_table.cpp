@@ -131,6 +131,8 @@ const std::vector<Command>& Table() {
       {"db_test", {{"python", String}, {"conn", Object}}, kInline, &dbtool::DbTestCommand},
       {"db_databases", {{"python", String}, {"conn", Object}}, kInline,
        &dbtool::DbDatabasesCommand},
+      {"db_columns", {{"python", String}, {"conn", Object}, {"table", String}}, kInline,
+       &dbtool::DbColumnsCommand},
       {"db_drivers", {{"python", String}}, kInline, &dbtool::DbDriversCommand},
       {"db_install_drivers", {{"python", String}, {"packages", StringArray}}, kInline,
        &dbtool::DbInstallDriversCommand},

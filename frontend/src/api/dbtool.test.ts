@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { dbDatabases, dbExec, dbExecOn, dbTest, installPipPackages, normalizeDbConn } from './dbtool';
+import { dbColumns, dbDatabases, dbExec, dbExecOn, dbTest, installPipPackages, normalizeDbConn } from './dbtool';
 import { installTransport, type Transport } from './transport';
 
 function recordingHost(calls: [string, Record<string, unknown>][]): Transport {
@@ -34,11 +34,13 @@ describe('database wrappers', () => {
     await dbExec('py', '/p/data.db', 'select 2');
     await dbTest('py', { dbtype: 'mysql' });
     await dbDatabases('py', { dbtype: 'mysql' });
+    await dbColumns('py', { dbtype: 'postgres' }, 'goods');
     expect(calls).toEqual([
       ['db_exec', { python: 'py', conn: { dbtype: 'POSTGRESQL', password: 'pw' }, sql: 'select 1' }],
       ['db_exec', { python: 'py', conn: { dbtype: 'SQLITE', path: '/p/data.db' }, sql: 'select 2' }],
       ['db_test', { python: 'py', conn: { dbtype: 'MYSQL' } }],
       ['db_databases', { python: 'py', conn: { dbtype: 'MYSQL' } }],
+      ['db_columns', { python: 'py', conn: { dbtype: 'POSTGRESQL' }, table: 'goods' }],
     ]);
   });
 

@@ -66,6 +66,13 @@ export async function dbDatabases(python: string, conn: DbConn): Promise<QueryRe
   return invokeCmd<QueryResult>('db_databases', { python, conn: c });
 }
 
+/** The column names of a table, one per row under "column" (read-only; the name is bound). */
+export async function dbColumns(python: string, conn: DbConn, table: string): Promise<QueryResult> {
+  const c = normalizeDbConn(conn);
+  if (!inHost()) return previewFailure(`浏览器预览连不了 ${c.dbtype}，请用桌面版`);
+  return invokeCmd<QueryResult>('db_columns', { python, conn: c, table });
+}
+
 export function dbDrivers(python: string): Promise<DriverReport> {
   return invokeCmd<DriverReport>('db_drivers', { python });
 }

@@ -11,6 +11,16 @@ export interface FunEntry {
   example?: string;
   /** Position of the widget-name parameter, when the function takes one. */
   widgetArg?: number;
+  /** Parameters whose values are a known set: parameter name → the set's id in `funValueSet`. */
+  values?: Record<string, string>;
+}
+
+/** A set of values a runtime parameter takes ("normal"/"bold", cursor names, True/False). */
+export interface FunValueSet {
+  label: string;
+  /** False for Python words (True, False), which go in without quotes. */
+  quoted: boolean;
+  values: string[];
 }
 
 interface RawFun {
@@ -21,6 +31,14 @@ interface RawFun {
   en: string;
   example?: string;
   widgetArg?: number;
+  values?: Record<string, string>;
+}
+
+interface RawValueSet {
+  zh: string;
+  en: string;
+  quoted?: boolean;
+  values: string[];
 }
 
 interface RawGroup {
@@ -43,5 +61,12 @@ export function funReference(): FunEntry[] {
     text: lang === 'en' ? f.en : f.zh,
     example: f.example,
     widgetArg: f.widgetArg,
+    values: f.values,
   }));
+}
+
+export function funValueSet(id: string): FunValueSet | null {
+  const raw = (index.valueSets as Record<string, RawValueSet>)[id];
+  if (!raw) return null;
+  return { label: getLang() === 'en' ? raw.en : raw.zh, quoted: raw.quoted !== false, values: raw.values };
 }

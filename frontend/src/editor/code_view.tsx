@@ -24,14 +24,17 @@ import {
   runtimeMembers,
   setMarks,
   type CompletionData,
+  type CompletionVariable,
 } from './code/cm_extensions';
 import { SidePanel } from './code/side_panel';
 import { SnippetsMenu } from './code/snippets_menu';
-import { ColumnCache, quoteSqlName } from './code/completions';
-import { dbExec } from '../api/dbtool';
+import { ColumnCache } from './code/completions';
+import { dbColumns } from '../api/dbtool';
+import { connOf } from '../designer/db_test';
+import { chosenPython } from '../app/python_choice';
 import { definitionNavigation, type Target } from './code/navigation';
 import { codeDefinitions, codeIndent, codeInsert, type Definition, type DefinitionIndex } from '../api/code';
-import { label, typeDef } from '../designer/catalog';
+import { effectiveProps, label, typeDef } from '../designer/catalog';
 
 const PANEL_KEY = 'kelo.codePanel.open';
 const PANEL_DELAY_MS = 250;
@@ -102,6 +105,22 @@ async function withOtherFiles(dir: string, generated: GeneratedFile[], wanted = 
   return list;
 }
 
+// The runtime's lists for completion, built once per language (the index is fixed).
+let runtimeCache: { lang: string; runtime: CompletionData['runtime']; runtimeMembers: CompletionData['runtimeMembers'] } | null = null;
+function runtimeLists() {
+  const lang = getLang();
+  if (runtimeCache?.lang !== lang) runtimeCache = { lang, runtime: runtimeFunctions(), runtimeMembers: runtimeMembers() };
+  return { runtime: runtimeCache.runtime, runtimeMembers: runtimeCache.runtimeMembers };
+}
+
+/** Variables as the store keeps them (project or widget), read defensively: name, type, value. */
+function varsOf(raw: unknown): CompletionVariable[] {
+  if (!Array.isArray(raw)) return [];
+  return raw
+    .filter((v): v is Record<string, unknown> => !!v && typeof v === 'object' && typeof v.name === 'string' && v.name !== '')
+    .map((v) => ({ name: String(v.name), type: String(v.type ?? 'str'), value: String(v.value ?? ''), mapToText: v.mapToText === true }));
+}
+
 function pick(list: GeneratedFile[], ctx: EditorContext): GeneratedFile | undefined {
   const { model } = ctx;
   const wanted = list.find((f) => f.rel === model.codeFile) ?? list.find((f) => f.rel.toLowerCase() === model.codeFile.toLowerCase());
@@ -160,21 +179,17 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   const storedBps = (rel && breakpointsOf(model.state.meta)[rel]) || [];
   const debugLine = model.debugLine && model.debugLine.file === rel ? model.debugLine.line : null;
 
-  // Column names of a database widget's SQLite file, read through the database bridge.
+  // Column names of a table of a database widget (its SQLite file or its server), read through
+  // the database bridge: the table name goes as a bound parameter, a missing file is not created.
   const columnCache = useRef(
     new ColumnCache(async (widgetName, table) => {
       const c = ctxRef.current;
       const widget = c.model.forms().flatMap((f) => f.widgets).find((w) => w.name === widgetName);
-      const props = widget?.props ?? {};
-      const kind = String(props.dbType ?? 'SQLITE').toUpperCase();
-      const python = c.app.settings.pythonPath;
-      if (kind !== 'SQLITE' || !python) return [];
-      const path = String(props.path || 'data.db');
-      const file = /^([A-Za-z]:)?[\\/]/.test(path) ? path : `${c.model.dir}/${path}`;
-      // Opening a missing file would create it: completing must not leave files behind.
-      if (!(await pathExists(file))) return [];
-      const read = await dbExec(python, file, `select * from ${quoteSqlName(table)} limit 0`);
-      return read.ok ? read.cols : [];
+      if (!widget) return [];
+      const conn = connOf(effectiveProps(widget), c.model.dir);
+      if (conn.dbtype === 'SQLITE' && !(await pathExists(conn.path ?? ''))) return [];
+      const read = await dbColumns(await chosenPython(c.app), conn, table);
+      return read.ok ? read.rows.map((r) => String(r[0])) : [];
     }),
   );
 
@@ -185,13 +200,13 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     // The open handler file's form; another file takes the active form's widgets first.
     const fileForm = forms.find((f) => `${f.name}_cmd.py`.toLowerCase() === openRel) ?? m.activeForm();
     return {
-      runtime: runtimeFunctions(),
-      runtimeMembers: runtimeMembers(),
+      ...runtimeLists(),
       forms: forms.map((f) => ({
         name: f.name as string,
-        widgets: (f.widgets ?? []).map((w) => ({ name: w.name as string, type: w.type as string, props: w.props })),
+        widgets: (f.widgets ?? []).map((w) => ({ name: w.name as string, type: w.type as string, props: w.props, vars: varsOf(w.vars) })),
       })),
       fileForm: (fileForm?.name as string | undefined) ?? null,
+      variables: varsOf(m.state.meta.variables),
       lang: getLang(),
       columns: (widget, table) => columnCache.current.columns(widget, table),
     };
@@ -355,7 +370,9 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
       if (panelTimer.current) clearTimeout(panelTimer.current);
       panelTimer.current = setTimeout(() => setPanelText(u.state.doc.toString()), PANEL_DELAY_MS);
       if (file.readonly) return;
-      ctxRef.current.model.editCode(file.rel, u.state.doc.toString());
+      // The document is a value: reading it later gives the text as it was at this change.
+      const doc = u.state.doc;
+      ctxRef.current.model.editCode(file.rel, () => doc.toString());
     }),
   ];
 

@@ -1,6 +1,7 @@
 // The editor's model of the open project: a read-only copy of the host store's state, kept up
 // to date from operation replies and "store:change" events, plus the window's own view state.
 // Every change of the document is a store operation in the host; nothing here edits the copy.
+import { CodeTexts } from './code_texts';
 import { NavStack } from './code/navigation';
 import { onStoreChange, storeOp, storeState, type DiskReport, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
 import { t } from '../i18n';
@@ -86,7 +87,7 @@ export class EditorModel {
   codeFile = '';
   codeDirty = new Set<string>();
   /** Texts of user files edited in the code view and not saved yet (rel → text). */
-  codeEdits = new Map<string, string>();
+  codeEdits = new CodeTexts();
   /** The text each user file had when the code view read it (what an edit starts from). */
   codeBase = new Map<string, string>();
   /** The files another writer changed, as the last refused save found them. */
@@ -311,8 +312,9 @@ export class EditorModel {
     this.notify();
   }
 
-  /** Records an edit of a user file; it is written before the next save. */
-  editCode(rel: string, text: string): void {
+  /** Records an edit of a user file; it is written before the next save. `text` may be a
+   *  reader of the editor's document, called only when the text is needed. */
+  editCode(rel: string, text: string | (() => string)): void {
     const first = !this.codeDirty.has(rel);
     this.codeEdits.set(rel, text);
     this.codeDirty.add(rel);

@@ -2,8 +2,11 @@
 // call's argument, form names for uiName, the methods of a widget after its ".", directly or
 // through a variable, and a module's members. Choosing a widget name puts it in quotes. Then the
 // snippets menu: a function snippet lands after the whole function the cursor is in, and a
-// selection saved as "my function" is kept in the project, inserted again and removed.
-import { readFileSync } from 'node:fs';
+// selection saved as "my function" is kept in the project, inserted again and removed. Known
+// argument values (cursor names, True/False) come from the runtime index; a widget's variables
+// and the project's variables come from the editor's state.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -29,7 +32,26 @@ beforeAll(async () => {
   await page.click('[data-action="view.code"]');
   await page.click(`[data-code-file="${FILE}"]`);
   await page.waitForSelector(EDITOR);
+  // A project variable "score" and a variable "clicks" of Label1, made as the variables tab does.
+  const added = await invoke<{ value: { id: string } }>('store_op', { op: 'addVar', args: {} });
+  await invoke('store_op', { op: 'updateVar', args: { id: added.value.id, patch: { name: 'score' } } });
+  const state = await invoke<{ forms: Record<string, { widgets: Array<{ id: string; name: string }> }> }>('store_state', {});
+  const label = Object.values(state.forms).flatMap((f) => f.widgets).find((w) => w.name === 'Label1')!;
+  const made = await invoke<{ value: { id: string } }>('store_op', { op: 'addWidgetVar', args: { id: label.id } });
+  const varId = made.value.id;
+  await invoke('store_op', { op: 'updateWidgetVar', args: { id: label.id, varId, patch: { name: 'clicks', mapToText: true } } });
 }, 120_000);
+
+async function invoke<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
+  const res = await fetch(`${studio.origin}/api/invoke`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Kelo-Token': studio.token },
+    body: JSON.stringify({ cmd, args }),
+  });
+  const reply = (await res.json()) as { ok: boolean; value: T; error?: string };
+  if (!reply.ok) throw new Error(reply.error);
+  return reply.value;
+}
 
 afterAll(async () => {
   await page?.close();
@@ -78,6 +100,13 @@ describe('completions', () => {
     { typed: ['Fun.get("Entry1").'], has: ['get', 'delete', 'configure'], lacks: ['invoke'] },
     { typed: ['b = Fun.get("Button1")', 'b.'], has: ['invoke', 'configure'], lacks: ['delete'] },
     { typed: ['random.r'], has: ['randint', 'random'] },
+    // Values of an argument that takes a known set, from the runtime index.
+    { typed: ['Fun.SetCursor(uiName, "Label1", "'], has: ['hand2', 'watch', 'xterm'], lacks: ['Label1'] },
+    { typed: ['Fun.canvas_text("Canvas1", 1, 2, "x", anchor='], has: ['nw', 'center'] },
+    // A variable's name: the named widget's own variables, then the project's; no widget names.
+    { typed: ['Fun.GetUserData(uiName, "Label1", "'], has: ['clicks', 'score'], lacks: ['Label1'] },
+    // The variables module's members: the project's variables, widget variables and their set_.
+    { typed: ['v.'], has: ['score', 'clicks', 'set_clicks'] },
   ];
   it.each(cases)('$typed', async ({ typed, has, lacks }) => {
     const labels = await offered(typed, has[0]);
@@ -92,6 +121,31 @@ describe('completions', () => {
     const line = await page.textContent('[data-code-editor] .cm-activeLine');
     expect(line).toMatch(/^Fun\.set_enabled\("Button2"\)?$/);
     expect(errors).toEqual([]);
+  }, 30_000);
+
+  it('offers the columns of a table of a database widget\'s SQLite file, never creating the file', async () => {
+    await invoke('store_op', { op: 'addWidget', args: { type: 'Database', x: 300, y: 20 } });
+    const state = await invoke<{ forms: Record<string, { widgets: Array<{ name: string; type: string }> }> }>('store_state', {});
+    const db = Object.values(state.forms).flatMap((f) => f.widgets).find((w) => w.type === 'Database')!;
+    // No file yet: nothing is offered and nothing is created.
+    const before = await offered([`rows = Fun.get("${db.name}").query("select * from goods where `], 'price');
+    expect(before).not.toContain('price');
+    expect(existsSync(join(dir, 'data.db'))).toBe(false);
+    await dismiss(1);
+    const sql = 'create table goods (id integer, name text, price real)';
+    execFileSync('/usr/bin/python3', ['-c', `import sqlite3; c = sqlite3.connect(${JSON.stringify(join(dir, 'data.db'))}); c.execute(${JSON.stringify(sql)}); c.commit()`]);
+    // The failed read above is cached for ten seconds.
+    await page.waitForTimeout(10_500);
+    const labels = await offered([`rows = Fun.get("${db.name}").query("select * from goods where `], 'price');
+    expect(labels).toEqual(expect.arrayContaining(['id', 'name', 'price']));
+    await dismiss(1);
+  }, 60_000);
+
+  it('puts a True or False in as a word, not as text', async () => {
+    await offered(['Fun.set_enabled("Button2", '], 'False');
+    await page.click('.cm-tooltip-autocomplete li:has(.cm-completionLabel:text-is("False"))');
+    const line = await page.textContent('[data-code-editor] .cm-activeLine');
+    expect(line).toMatch(/^Fun\.set_enabled\("Button2", False\)?$/);
   }, 30_000);
 });
 

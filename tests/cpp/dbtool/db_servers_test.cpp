@@ -96,6 +96,35 @@ TEST_P(DbServerTest, TestQueryListAndErrors) {
       << denied->dump();
 }
 
+// Completing column names in the code view: the columns of the named table in their order, from
+// the connection's own database. The table name is a bound parameter: a name shaped like an
+// injection names no table and yields nothing (pasted into the query it would list every column).
+TEST_P(DbServerTest, ColumnsOfATable) {
+  ASSERT_EQ(Exec("create table goods (id integer primary key, name varchar(40), price integer)")["ok"], true);
+  ASSERT_EQ(Exec("create table other (secret varchar(10))")["ok"], true);
+  auto columns = [&](const std::string& table) {
+    auto result = host::RunCommand(ctx_, "db_columns",
+                                   {{"python", kPython}, {"conn", Conn()}, {"table", table}});
+    EXPECT_TRUE(result) << result.error();
+    return result ? *result : Json();
+  };
+  Json goods = columns("goods");
+  ASSERT_EQ(goods["ok"], true) << goods.dump();
+  EXPECT_EQ(goods["cols"], Json({"column"}));
+  EXPECT_EQ(goods["rows"], Json::parse(R"([["id"], ["name"], ["price"]])"));
+  EXPECT_EQ(columns("goods' or '1'='1")["rows"], Json::array());
+  EXPECT_EQ(columns("no_such_table")["rows"], Json::array());
+
+  // A wrong password fails with the server's words, and the password is not in them.
+  auto denied = host::RunCommand(ctx_, "db_columns",
+                                 {{"python", kPython},
+                                  {"conn", Conn(testing::kDbName, "wrong-pass-81")},
+                                  {"table", "goods"}});
+  ASSERT_TRUE(denied);
+  EXPECT_EQ((*denied)["ok"], false);
+  EXPECT_EQ(denied->dump().find("wrong-pass-81"), std::string::npos) << denied->dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Servers, DbServerTest,
     ::testing::Values(ServerCase{"MYSQL", &DbServer::StartMariaDb, "MariaDB", "Access denied",

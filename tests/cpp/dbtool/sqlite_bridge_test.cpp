@@ -85,6 +85,27 @@ TEST_F(DbBridgeTest, ConnectionTestCreatesTheFileAndNamesIt) {
 }
 
 // A result bigger than a pipe buffer must arrive whole (the pipes are drained while it runs).
+// Column names for completion: read-only, so a missing file stays missing (completing must leave
+// nothing behind), and the table name is bound, so quotes in it are part of the name.
+TEST_F(DbBridgeTest, ColumnsAreReadWithoutWritingAndTheNameIsBound) {
+  auto columns = [&](const fs::path& file, const std::string& table) {
+    auto result = Run("db_columns", {{"python", kPython},
+                                     {"conn", {{"dbtype", "SQLITE"}, {"path", file.string()}}},
+                                     {"table", table}});
+    EXPECT_TRUE(result) << result.error();
+    return result ? *result : Json();
+  };
+  ASSERT_TRUE(Exec("create table \"odd \"\"name\"\"\" (id integer, 名称 text)")["ok"]);
+  ASSERT_TRUE(Exec("create table goods (price real)")["ok"]);
+  EXPECT_EQ(columns(db_, "odd \"name\"")["rows"], Json::parse(R"([["id"], ["名称"]])"));
+  EXPECT_EQ(columns(db_, "goods\") union select 1 --")["rows"], Json::array());
+
+  const fs::path missing = dir_ / "missing.db";
+  Json none = columns(missing, "goods");
+  EXPECT_EQ(none["ok"], false);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
 TEST_F(DbBridgeTest, LargeResultsArriveWhole) {
   Json rows = Exec(
       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "

@@ -1,8 +1,8 @@
 # -*- coding: utf-8 -*-
 """Kelo's database bridge, run by the host with the user's interpreter.
 
-Usage: python -c <this file> query|list|drivers
-The request {"conn": {...}, "sql": "..."} arrives on standard input, never on the command line,
+Usage: python -c <this file> query|list|columns|drivers
+The request {"conn": {...}, "sql": "..."} (for columns {"conn": {...}, "table": "..."}) arrives on standard input, never on the command line,
 so that a password does not show in the process list. The script prints one line
 "kelo-db-bridge: started" once it is running (the host then never starts the request again
 with another interpreter) and finally exactly one JSON document on a line of its own.
@@ -29,6 +29,15 @@ LIST_QUERY = {
     "MYSQL": "show databases",
     "POSTGRESQL": "select datname from pg_database where not datistemplate order by datname",
     "SQLSERVER": "select name from sys.databases where database_id > 4 order by name",
+}
+# The columns of one table in the connection's own database (MySQL) or search path
+# (PostgreSQL); the table name is always a bound parameter, never part of the text.
+COLUMNS_QUERY = {
+    "MYSQL": "select column_name from information_schema.columns"
+             " where table_schema = database() and table_name = %s order by ordinal_position",
+    "POSTGRESQL": "select column_name from information_schema.columns"
+                  " where table_schema = any (current_schemas(false)) and table_name = %s"
+                  " order by ordinal_position",
 }
 DRIVERS = ["pymysql", "psycopg2", "pyodbc", "oracledb"]
 
@@ -183,6 +192,50 @@ def run_list(conn):
     return result
 
 
+def sqlite_read_only(conn):
+    """The SQLite file opened read-only: reading a schema never creates a missing file."""
+    import sqlite3
+    from urllib.request import pathname2url
+    path = os.path.abspath(text(conn, "path") or "data.db")
+    return sqlite3.connect("file:" + pathname2url(path) + "?mode=ro", uri=True)
+
+
+def column_names(handle, kind, table):
+    cursor = handle.cursor()
+    if kind == "SQLITE":
+        cursor.execute("select name from pragma_table_info(?)", (table,))
+    else:
+        cursor.execute(COLUMNS_QUERY[kind], (table,))
+    names = []
+    for row in cursor.fetchall():
+        name = cell(row[0])
+        if name is not None and name not in names:
+            names.append(name)
+    return names
+
+
+def run_columns(conn, table):
+    kind = db_type(conn, "SQLITE")
+    result = {"ok": False, "cols": ["column"], "rows": []}
+    handle = None
+    try:
+        if kind != "SQLITE" and kind not in COLUMNS_QUERY:
+            raise BridgeError("读不了 %s 的列名" % kind)
+        handle = sqlite_read_only(conn) if kind == "SQLITE" else connect(conn, kind)
+        names = column_names(handle, kind, table)
+        # PostgreSQL folds unquoted names to lower case: "from Goods" means the table goods.
+        if not names and kind == "POSTGRESQL" and table != table.lower():
+            names = column_names(handle, kind, table.lower())
+        result["rows"] = [[n] for n in names]
+        result["ok"] = True
+    except Exception as e:
+        result["error"] = str(e)
+    finally:
+        if handle is not None:
+            quietly(handle.close)
+    return result
+
+
 def run_drivers():
     found = []
     for name in DRIVERS:
@@ -209,6 +262,8 @@ def main(argv):
         print(STARTED, flush=True)
         if mode == "list":
             answer = run_list(conn)
+        elif mode == "columns":
+            answer = run_columns(conn, str(request.get("table") or ""))
         else:
             answer = run_query(conn, str(request.get("sql") or ""))
     print(json.dumps(answer, ensure_ascii=False, default=str), flush=True)

@@ -7,10 +7,25 @@ import { RangeSet, StateEffect, StateField, type Extension } from '@codemirror/s
 import { Decoration, EditorView, GutterMarker, gutter, type DecorationSet } from '@codemirror/view';
 import { t } from '../../i18n';
 import { PUNCTUATION } from './punctuation';
-import { funReference } from '../../dialogs/fun_reference';
+import { funReference, funValueSet } from '../../dialogs/fun_reference';
 import { label, typeDef } from '../../designer/catalog';
 import { readPages } from '../../designer/prop_actions';
-import { acceptedTypes, argKind, callAt, memberTarget, moduleMembers, sqlCallAt, sqlTable, widgetMembers, type CallSite, type Member, type RuntimeFn } from './completions';
+import {
+  acceptedTypes,
+  argKind,
+  argValueSet,
+  callAt,
+  memberTarget,
+  moduleMembers,
+  namedWidget,
+  sqlCallAt,
+  sqlTable,
+  variablesAlias,
+  widgetMembers,
+  type CallSite,
+  type Member,
+  type RuntimeFn,
+} from './completions';
 
 const RUNTIME_MODULE = 'Fun';
 // The handler module's variable holding its form's name.
@@ -179,10 +194,20 @@ export function punctuationInput(): Extension {
 
 // ---- completions ----------------------------------------------------------------------------
 
+/** A variable of the project (`variables.py`) or of one widget (its `vars`). */
+export interface CompletionVariable {
+  name: string;
+  type: string;
+  value: string;
+  /** Widget variables: assigning it also shows the value on the widget. */
+  mapToText?: boolean;
+}
+
 export interface CompletionWidget {
   name: string;
   type: string;
   props?: Record<string, unknown>;
+  vars?: CompletionVariable[];
 }
 
 export interface CompletionData {
@@ -193,6 +218,8 @@ export interface CompletionData {
   /** The project's forms with their widgets; `fileForm` is the form the open file belongs to. */
   forms: Array<{ name: string; widgets: CompletionWidget[] }>;
   fileForm: string | null;
+  /** The project's variables, as the variables tab keeps them. */
+  variables: CompletionVariable[];
   lang: string;
   /** The columns of a table of a database widget (cached; [] when they cannot be read). */
   columns?: (widget: string, table: string) => Promise<string[]>;
@@ -200,6 +227,8 @@ export interface CompletionData {
 
 // How many lines above the cursor a call's argument list is looked for.
 const CALL_LINES = 6;
+// How many lines at the top of a file are read for its `import variables as v`.
+const IMPORT_LINES = 60;
 
 function apiOption(f: { name: string; params: string | null; info?: string }, type: string): Completion {
   const takes = f.params !== null && f.params.trim() !== '';
@@ -238,6 +267,31 @@ function pageChoices(d: CompletionData, site: CallSite): string[] {
   return books.flatMap((w) => readPages(w.props?.pages).map((p) => p.title)).filter((t) => t !== '');
 }
 
+// The variables of the widget a user-data call names (type, value and whether it shows on the
+// widget), then the project's variables; without a named widget, every widget's.
+function dataChoices(d: CompletionData, site: CallSite, fn: RuntimeFn, quoted: (name: string) => string): Completion[] {
+  const widget = namedWidget(fn, site);
+  const named = site.literals.uiName;
+  const forms = named ? d.forms.filter((f) => f.name === named) : d.forms;
+  const owners = forms.flatMap((f) => f.widgets).filter((w) => (widget ? w.name === widget : (w.vars ?? []).length > 0));
+  const seen = new Set<string>();
+  const out: Completion[] = [];
+  for (const w of owners) {
+    for (const v of w.vars ?? []) {
+      if (seen.has(v.name)) continue;
+      seen.add(v.name);
+      const shown = v.mapToText ? ` · ${t('code.complete.mapToText')}` : '';
+      out.push({ label: v.name, type: 'variable', detail: `${widget ? '' : `${w.name} · `}${v.type} = ${v.value}${shown}`, boost: 2, apply: quoted(v.name) });
+    }
+  }
+  for (const v of d.variables) {
+    if (seen.has(v.name)) continue;
+    seen.add(v.name);
+    out.push({ label: v.name, type: 'variable', detail: `${t('code.complete.projectVar')} · ${v.type}`, apply: quoted(v.name) });
+  }
+  return out;
+}
+
 function widgetType(d: CompletionData, name: string): string | null {
   const home = d.forms.find((f) => f.name === d.fileForm);
   const hit = home?.widgets.find((w) => w.name === name) ?? d.forms.flatMap((f) => f.widgets).find((w) => w.name === name);
@@ -255,6 +309,8 @@ export function completionSource(data: () => CompletionData) {
     }
     const line = context.state.doc.lineAt(context.pos);
     const before = line.text.slice(0, context.pos - line.from);
+    const vars = variablesMembers(data, context, before);
+    if (vars) return vars;
     const member = memberTarget(before, () => context.state.sliceDoc(0, context.pos));
     if (member) {
       const d = data();
@@ -282,6 +338,25 @@ export function completionSource(data: () => CompletionData) {
   };
 }
 
+// After the variables module's name (`v.` with `import variables as v`): the project's
+// variables, then every widget variable with its `set_` function, as variables.py defines them.
+function variablesMembers(data: () => CompletionData, context: CompletionContext, before: string): CompletionResult | null {
+  const dotted = /(?:^|[^\w.])([A-Za-z_]\w*)\.(\w*)$/.exec(before);
+  if (!dotted) return null;
+  const head = context.state.sliceDoc(0, context.state.doc.line(Math.min(context.state.doc.lines, IMPORT_LINES)).to);
+  if (variablesAlias(head) !== dotted[1]) return null;
+  const d = data();
+  const options: Completion[] = d.variables.map((v) => ({ label: v.name, type: 'variable', detail: `${v.type} = ${v.value}`, boost: 1 }));
+  for (const w of d.forms.flatMap((f) => f.widgets)) {
+    for (const v of w.vars ?? []) {
+      options.push({ label: v.name, type: 'variable', detail: `${w.name} · ${v.type} = ${v.value}` });
+      options.push({ label: `set_${v.name}`, type: 'function', detail: '(value)', apply: insertCall(`set_${v.name}`) });
+    }
+  }
+  if (options.length === 0) return null;
+  return { from: context.pos - dotted[2].length, options, validFor: /^\w*$/ };
+}
+
 // Column names inside the SQL text of a database widget's query: fetched (and cached) by the
 // page's column reader, nothing when the widget is no database or the schema cannot be read.
 async function sqlColumns(d: CompletionData, sql: NonNullable<ReturnType<typeof sqlCallAt>>, context: CompletionContext): Promise<CompletionResult | null> {
@@ -302,11 +377,25 @@ function argumentValues(d: CompletionData, site: CallSite, next: string): Comple
   if (!site.atValue || !site.callee.startsWith(`${RUNTIME_MODULE}.`)) return null;
   const fn = d.runtime.find((f) => f.name === site.callee.slice(RUNTIME_MODULE.length + 1));
   if (!fn) return null;
-  const kind = argKind(fn, site.argIndex, site.keyword);
-  if (!kind) return null;
   // Inside a quote the name goes in as it is (closing the quote when it is not there yet);
   // at a bare value it goes in quoted.
   const quoted = (name: string) => (site.quote ? (next === site.quote[0] ? name : name + site.quote) : `"${name}"`);
+  const setId = argValueSet(fn, site.argIndex, site.keyword);
+  const set = setId ? funValueSet(setId) : null;
+  if (set) {
+    // A Python word (True) is no text: nothing to offer once a quote is open.
+    if (!set.quoted && site.quote) return null;
+    return set.values.map((v, i) => ({
+      label: v,
+      type: 'enum',
+      detail: set.label,
+      boost: set.values.length - i,
+      apply: set.quoted ? quoted(v) : v,
+    }));
+  }
+  const kind = argKind(fn, site.argIndex, site.keyword);
+  if (!kind) return null;
+  if (kind === 'data') return dataChoices(d, site, fn, quoted);
   if (kind === 'widget') {
     return widgetChoices(d, site, fn).map((w, i, all) => ({
       label: w.name,
@@ -335,7 +424,7 @@ export function runtimeFunctions(): RuntimeFn[] {
     .map((f) => {
       const open = f.signature.indexOf('(');
       const params = open >= 0 ? f.signature.slice(open + 1, f.signature.lastIndexOf(')')) : '';
-      return { name: f.name, params, info: f.text, widgetArg: f.widgetArg };
+      return { name: f.name, params, info: f.text, widgetArg: f.widgetArg, values: f.values };
     });
 }
 

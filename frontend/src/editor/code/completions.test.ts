@@ -3,7 +3,20 @@
 // middle of a text argument, the wrong parameter taken for a widget or form name, a variable
 // reassigned to something else still offering widget methods.
 import { describe, expect, it } from 'vitest';
-import { acceptedTypes, argKind, callAt, ColumnCache, memberTarget, quoteSqlName, sqlCallAt, sqlTable, widgetMembers, type RuntimeFn } from './completions';
+import {
+  acceptedTypes,
+  argKind,
+  argValueSet,
+  callAt,
+  ColumnCache,
+  memberTarget,
+  namedWidget,
+  sqlCallAt,
+  sqlTable,
+  variablesAlias,
+  widgetMembers,
+  type RuntimeFn,
+} from './completions';
 
 describe('callAt', () => {
   const cases: Array<[string, Partial<ReturnType<typeof callAt>> | null]> = [
@@ -25,6 +38,8 @@ describe('callAt', () => {
     // The call opened on an earlier line still holds the cursor.
     ['Fun.add_row(\n    "Tree1",\n    ', { callee: 'Fun.add_row', argIndex: 1 }],
     ['# Fun.set_text("', null],
+    // Positional text arguments are kept by position: the widget a user-data call names.
+    ['Fun.GetUserData(uiName, "Label1", "', { argIndex: 2, quote: '"', literals: { '#1': 'Label1' } }],
   ];
   it.each(cases)('%j', (text, want) => {
     const got = callAt(text);
@@ -39,6 +54,7 @@ describe('argKind', () => {
     GetText: { name: 'GetText', params: 'uiName, elementName', widgetArg: 1 },
     embed_form: { name: 'embed_form', params: 'parent, form_name, minsize=160' },
     select_page: { name: 'select_page', params: 'name, title', widgetArg: 0 },
+    GetUserData: { name: 'GetUserData', params: "uiName, elementName, dataName=''", widgetArg: 1 },
   };
   const cases: Array<[string, number, string | null, string | null]> = [
     ['set_text', 0, null, 'widget'],
@@ -51,6 +67,10 @@ describe('argKind', () => {
     ['embed_form', 2, null, null],
     ['select_page', 1, null, 'page'],
     ['set_text', 5, null, null],
+    // A variable's name ends in "name" too, but names no widget.
+    ['GetUserData', 2, null, 'data'],
+    ['GetUserData', 0, 'dataName', 'data'],
+    ['GetUserData', 1, null, 'widget'],
   ];
   it.each(cases)('%s arg %i (%s) → %s', (fn, index, keyword, kind) => {
     expect(argKind(fns[fn], index, keyword)).toBe(kind);
@@ -60,6 +80,40 @@ describe('argKind', () => {
     expect(acceptedTypes('embed_form')).toEqual(['Frame', 'LabelFrame', 'Notebook', 'PanedWindow']);
     expect(acceptedTypes('canvas_line')).toEqual(['Canvas']);
     expect(acceptedTypes('set_text')).toBeNull();
+  });
+});
+
+describe('argument values from the runtime index', () => {
+  const fn: RuntimeFn = {
+    name: 'SetFont',
+    params: "uiName, elementName, fontFamily='', fontSize=0, fontWeight='normal', fontSlant='roman'",
+    widgetArg: 1,
+    values: { fontWeight: 'fontWeight', fontSlant: 'fontSlant' },
+  };
+  it.each([
+    [4, null, 'fontWeight'],
+    [0, 'fontSlant', 'fontSlant'],
+    // A keyword decides over the position it is written at.
+    [4, 'fontSize', null],
+    [1, null, null],
+  ] as Array<[number, string | null, string | null]>)('arg %i (%s) → %s', (index, keyword, set) => {
+    expect(argValueSet(fn, index, keyword)).toBe(set);
+  });
+
+  it('finds the widget a call names by keyword or by position', () => {
+    expect(namedWidget(fn, { literals: { '#1': 'Label1' } })).toBe('Label1');
+    expect(namedWidget(fn, { literals: { elementName: 'Label2', '#1': 'x' } })).toBe('Label2');
+    expect(namedWidget({ name: 'info', params: 'text' }, { literals: { '#0': 'hi' } })).toBeNull();
+  });
+
+  it('finds the name the variables module is imported as', () => {
+    const cases: Array<[string, string | null]> = [
+      ['import Fun\nimport variables as v\n', 'v'],
+      ['import variables  # the project\'s\n', 'variables'],
+      ['import variables_extra as v\n', null],
+      ['# import variables as v\n', null],
+    ];
+    for (const [head, want] of cases) expect(variablesAlias(head), head).toBe(want);
   });
 });
 
@@ -108,7 +162,6 @@ describe('SQL columns', () => {
       ['select 1', null],
     ];
     for (const [sql, want] of cases) expect(sqlTable(sql), sql).toEqual(want);
-    expect(quoteSqlName('a"b')).toBe('"a""b"');
   });
 
   it('reads a table\'s columns once in ten seconds and forgets a failure after that', async () => {

@@ -12,6 +12,8 @@ export interface RuntimeFn {
   info?: string;
   /** Position of the widget-name parameter, when the function takes one. */
   widgetArg?: number;
+  /** Parameters whose values are a known set: parameter name → value set id. */
+  values?: Record<string, string>;
 }
 
 /** A call whose argument list the cursor is in. */
@@ -26,7 +28,8 @@ export interface CallSite {
   quote: string | null;
   /** What is typed of the value so far (inside the quote, or the bare word). */
   prefix: string;
-  /** The other arguments given as text literals, by keyword: the form a call names. */
+  /** The other arguments given as text literals, by keyword (`uiName`) or, for positional
+   *  ones, by "#" and their position ("#1"): the form or widget a call names. */
   literals: Record<string, string>;
   /** The text of the open string so far, '' outside a string. */
   stringText: string;
@@ -117,9 +120,11 @@ export function callAt(before: string): CallSite | null {
   return { ...site, quote: null, prefix: atValue ? bare : '', stringText: '', atValue };
 }
 
-// A keyword argument given as a plain text literal: `uiName="Form2"` names the form to look in.
+// An argument given as a plain text literal: `uiName="Form2"` names the form to look in, a
+// positional "Label1" the widget.
 function keepLiteral(frame: Frame): void {
-  if (frame.keyword && frame.lastString !== null) frame.literals[frame.keyword] = frame.lastString;
+  if (frame.lastString === null) return;
+  frame.literals[frame.keyword ?? `#${frame.argIndex}`] = frame.lastString;
 }
 
 /** The parameter names of a runtime signature's list, without defaults and stars. */
@@ -130,7 +135,7 @@ export function paramNames(params: string): string[] {
     .filter((p) => p !== '');
 }
 
-export type ArgKind = 'widget' | 'form' | 'page' | null;
+export type ArgKind = 'widget' | 'form' | 'page' | 'data' | null;
 
 const FORM_PARAMS = new Set(['uiname', 'targetuiname', 'form_name', 'formname', 'form']);
 
@@ -143,10 +148,32 @@ export function argKind(fn: RuntimeFn, argIndex: number, keyword: string | null)
   const lower = param.toLowerCase();
   if (FORM_PARAMS.has(lower)) return 'form';
   if (fn.name === 'select_page' && lower === 'title') return 'page';
+  // The name of a widget's variable (the user-data functions), not of a widget.
+  if (lower === 'dataname') return 'data';
   if (index >= 0 && index === fn.widgetArg) return 'widget';
   if (fn.name === 'embed_form' && lower === 'parent') return 'widget';
   if (lower === 'name' || lower.endsWith('name')) return 'widget';
   return null;
+}
+
+/** The value set id of the parameter at the cursor, when the runtime index gives it one. */
+export function argValueSet(fn: RuntimeFn, argIndex: number, keyword: string | null): string | null {
+  if (!fn.values) return null;
+  const param = keyword ?? paramNames(fn.params)[argIndex];
+  return (param && fn.values[param]) || null;
+}
+
+/** What the widget argument of a call names: its keyword literal or its positional one. */
+export function namedWidget(fn: RuntimeFn, site: Pick<CallSite, 'literals'>): string | null {
+  const names = paramNames(fn.params);
+  if (fn.widgetArg === undefined) return null;
+  return site.literals[names[fn.widgetArg]] ?? site.literals[`#${fn.widgetArg}`] ?? null;
+}
+
+/** The module name `import variables as v` binds in a file (only its head is read), or null. */
+export function variablesAlias(head: string): string | null {
+  const m = /^[ \t]*import[ \t]+variables(?:[ \t]+as[ \t]+([A-Za-z_]\w*))?[ \t]*(?:#.*)?$/m.exec(head);
+  return m ? (m[1] ?? 'variables') : null;
 }
 
 interface Catalogue {
@@ -241,11 +268,6 @@ export function sqlTable(sql: string): { table: string; prefix: string } | null 
   const prefix = /[\w\u4e00-\u9fff]*$/.exec(sql)![0];
   if (last.index + last[0].length >= sql.length) return null;
   return { table: last[1], prefix };
-}
-
-/** A table name as an SQL identifier: in double quotes, a quote inside doubled. */
-export function quoteSqlName(name: string): string {
-  return `"${name.replace(/"/g, '""')}"`;
 }
 
 export const COLUMN_CACHE_MS = 10_000;
