@@ -19,12 +19,24 @@ function colour(v: unknown): string | undefined {
   return s;
 }
 
+/** The family the generated program names when a widget names none. */
+export const PROGRAM_FONT = 'Microsoft YaHei UI';
+
+/**
+ * The CSS family list for a widget's font: its family, else the program's, then what tkinter
+ * falls back to where that family is missing (Latin text in DejaVu Sans, CJK text in Noto Sans
+ * CJK), so that text takes the width it takes in the program.
+ */
+export function fontFamilies(family: string): string {
+  return `"${(family || PROGRAM_FONT).replace(/["\\]/g, '')}", "DejaVu Sans", "Noto Sans CJK SC", sans-serif`;
+}
+
 /** The text style a widget's font properties give (points drawn as pixels × 4/3). */
 export function fontStyle(p: Props): JSX.CSSProperties {
   const size = num(p.fontSize, 11);
   return {
     fontSize: `${Math.round((size * 4) / 3)}px`,
-    fontFamily: str(p.fontFamily) ? `"${str(p.fontFamily)}", "Noto Sans CJK SC", sans-serif` : undefined,
+    fontFamily: fontFamilies(str(p.fontFamily)),
     fontWeight: p.fontBold === true ? 'bold' : undefined,
     fontStyle: p.fontItalic === true ? 'italic' : undefined,
     textDecoration: p.fontUnderline === true ? 'underline' : undefined,
