@@ -58,7 +58,7 @@ function CustomTitleBar({ form, bar }: { form: FormDoc; bar: FormDoc }) {
   }
   return (
     <div class="dz-titlebar custom" data-titlebar="true" data-titlebar-form={bar.name} title={t('designer.titleTip')}
-      style={{ height: `${strip.height}px`, backgroundColor: typeof bar.bgColor === 'string' && bar.bgColor ? bar.bgColor : '#f8f9fa' }}>
+      style={{ width: `${strip.width}px`, height: `${strip.height}px`, backgroundColor: typeof bar.bgColor === 'string' && bar.bgColor ? bar.bgColor : '#f8f9fa' }}>
       {top.map((w) => <BarWidget key={w.id} w={w} kids={kids} placed={placed} />)}
     </div>
   );

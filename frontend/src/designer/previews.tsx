@@ -64,7 +64,7 @@ function today(): string {
 /** One MenuList row: the mark column, the icon column when the icon is a picture the runtime
  *  can show (a child's dot gives way to it), then the text. */
 function MenuListRow({ p, text, icon, child, mark }: { p: Props; text: string; icon: string; child: boolean; mark: string }) {
-  const image = useProjectImage(icon);
+  const image = useProjectImage(icon, p);
   const iconSize = menuIconSize(num(p.iconSize, 16));
   const shown = image ? iconDisplaySize(image.width, image.height, iconSize) : null;
   return (

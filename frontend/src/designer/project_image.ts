@@ -106,17 +106,21 @@ export function setImageRoot(dir: string): void {
   root = dir;
 }
 
-/** The picture `name` of the current project once read (null while reading or when there is none). */
-export function useProjectImage(name: string): ProjectImage | null {
+/**
+ * The picture `name` of the current project once read (null while reading or when there is
+ * none). `stamp` (the widget's properties) asks again whenever the widget changes, so that a
+ * picture copied into the project since shows at the next change.
+ */
+export function useProjectImage(name: string, stamp?: unknown): ProjectImage | null {
   const dir = root;
-  const [image, setImage] = useState<ProjectImage | null>(null);
+  const [held, setHeld] = useState<{ key: string; image: ProjectImage | null }>({ key: '', image: null });
+  const key = `${dir}|${name}`;
   useEffect(() => {
     let live = true;
-    setImage(null);
-    if (name) void loadProjectImage(dir, name).then((found) => live && setImage(found));
+    if (name) void loadProjectImage(dir, name).then((image) => live && setHeld((h) => (h.key === key && h.image === image ? h : { key, image })));
     return () => {
       live = false;
     };
-  }, [dir, name]);
-  return image;
+  }, [key, stamp]);
+  return held.key === key ? held.image : null;
 }
