@@ -4,6 +4,8 @@
 //     page's animation frames (every frame the drag keeps busy counts), and input to next frame.
 //  2. A property edit on a 2,000-widget project (20 forms x 100): from the input event in the
 //     property panel to the frame that paints the new text on the surface, by performance marks.
+//  3. Undo and redo (Ctrl+Z / Ctrl+Y) on that project: from the key press to the frame that
+//     paints the widget's text as the step left it.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -180,6 +182,41 @@ try {
       times.push(await page.evaluate(() => window.__edit));
     }
     console.log(`property edit on a 2,000-widget project, edit to paint: ${fmt(times)} (${times.length} edits; goal <= 50 ms)`);
+
+    // ---- 3. undo and redo of those edits, the keys pressed on the design view
+    const box = await page.locator('[data-form-surface]').boundingBox();
+    await page.mouse.click(box.x + box.width - 6, box.y + box.height - 6);
+    // Undo and redo alternate, so that there is always a step to take (the typed edits may have
+    // merged into one); a step that paints nothing within 5 s is left out of the figures.
+    const steps = { undo: [], redo: [] };
+    for (let i = 0; i < 16; i++) {
+      const [kind, key] = i % 2 === 0 ? ['undo', 'Control+z'] : ['redo', 'Control+y'];
+      await page.evaluate(() => {
+        const before = document.querySelector('[data-widget-name="Button2"]').textContent;
+        window.__step = new Promise((done) => {
+          window.addEventListener('keydown', () => performance.mark('key'), { capture: true, once: true });
+          const mo = new MutationObserver(() => {
+            const now = document.querySelector('[data-widget-name="Button2"]');
+            if (!now || now.textContent === before) return;
+            mo.disconnect();
+            requestAnimationFrame(() => setTimeout(() => {
+              performance.mark('painted');
+              done(performance.measure('key-to-paint', 'key', 'painted').duration);
+            }, 0));
+          });
+          mo.observe(document.querySelector('[data-form-surface]'), { subtree: true, childList: true, characterData: true });
+          setTimeout(() => {
+            mo.disconnect();
+            done(null);
+          }, 5000);
+        });
+      });
+      await page.keyboard.press(key);
+      const took = await page.evaluate(() => window.__step);
+      if (took !== null) steps[kind].push(took);
+    }
+    console.log(`undo on a 2,000-widget project, key to paint: ${fmt(steps.undo)} (${steps.undo.length} steps)`);
+    console.log(`redo on a 2,000-widget project, key to paint: ${fmt(steps.redo)} (${steps.redo.length} steps)`);
     await page.close();
   }
 } finally {

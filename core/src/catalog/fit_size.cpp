@@ -89,8 +89,12 @@ std::optional<FitInput> Prepare(const WidgetType& type, const Json& effective,
 
 FitSize Estimate(const FitInput& in, double current_width) {
   const double size = in.points;
+  // tkinter draws a font of n points n × 96 / 72 pixels high: a wide (CJK) character is that
+  // wide, others about 0.55 of it. Heights keep the point size: tkinter's line is shorter than
+  // the padded height anyway.
+  const double px = size * 96 / 72;
   auto char_width = [&](char32_t c) {
-    return (IsWide(c) ? size : size * 0.55) * (in.bold ? 1.04 : 1.0);
+    return (IsWide(c) ? px : px * 0.55) * (in.bold ? 1.04 : 1.0);
   };
   std::vector<char32_t> chars = CodePoints(in.text);
   if (!in.wrap) {

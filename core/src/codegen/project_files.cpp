@@ -115,7 +115,9 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
   line("root = tk.Tk()");
   if (paned) line("root.attributes(\"-alpha\", 0.0)" + note("先隐藏，摆好分隔条再显示，避免比例闪现", "hidden until the sashes are placed, so nothing jumps"));
   line("root.title(" + PyStr(ProjectTitle(project)) + ")");
-  line("root.geometry(\"" + form::Px(size.w) + "x" + form::Px(size.h) + "\")");
+  // A custom title bar sits above the form's content, which keeps its designed size.
+  const double bar_h = bar ? project::FormSize(*bar).h : 0;
+  line("root.geometry(\"" + form::Px(size.w) + "x" + form::Px(size.h + bar_h) + "\")");
   line("root.configure(bg=" + PyStr(catalog::IsTkColor(Field(form, "bgColor")) ? Field(form, "bgColor") : "#f8f9fa") + ")");
   line("root.minsize(" + form::Px(std::min(size.w, 320.0)) + ", " + form::Px(std::min(size.h, 240.0)) + ")");
   std::string r(PyBool(TruthyOr(form, "resizable", true)));
@@ -129,7 +131,7 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
     line("_tb = tk.Frame(root, height=" + form::Px(project::FormSize(*bar).h) + ", bg=" + PyStr(bar_bg) + ")");
     line("_tb.pack(side=\"top\", fill=\"x\")");
     line("_tb.pack_propagate(False)");
-    line("build_" + bar_names->fkey + "(_tb)");
+    line("_bar = build_" + bar_names->fkey + "(_tb)");
     line("_drag = {\"x\": 0, \"y\": 0}");
     out += "\n";
     line("def _tb_start(e):");
@@ -139,8 +141,9 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
     line("def _tb_move(e):");
     line("    root.geometry(\"+%d+%d\" % (e.x_root - _drag[\"x\"], e.y_root - _drag[\"y\"]))");
     out += "\n";
-    line("_tb.bind(\"<Button-1>\", _tb_start, add=\"+\")");
-    line("_tb.bind(\"<B1-Motion>\", _tb_move, add=\"+\")");
+    line("for _w in (_tb, _bar):" + note("拖动标题栏移动窗口", "drag the bar to move the window"));
+    line("    _w.bind(\"<Button-1>\", _tb_start, add=\"+\")");
+    line("    _w.bind(\"<B1-Motion>\", _tb_move, add=\"+\")");
     line("Fun.attach_titlebar(root, _tb)" + note("标题栏里的按钮可调 Fun.minimize()/maximize()/close_window()", "buttons in the bar can call Fun.minimize()/maximize()/close_window()"));
   }
   line("Fun.root = root");
@@ -155,7 +158,13 @@ std::string MainPy(const Json& project, size_t entry, const std::vector<FormName
     line("Fun.apply_window_icon(root, " + PyStr(icon) + ")" + note("设计器里设置的窗口图标", "the window icon chosen in the designer"));
   }
   out += "\n";
-  line("build_" + n.fkey + "(root)");
+  if (bar) {
+    line("_form = build_" + n.fkey + "(root)");
+    line("_form.place_configure(y=" + form::Px(bar_h) + ", height=-" + form::Px(bar_h) + ")" +
+         note("窗体内容在标题栏下面", "the form's content below the title bar"));
+  } else {
+    line("build_" + n.fkey + "(root)");
+  }
   if (paned) {
     line("root.update()" + note("完成布局后窗格才有真实宽度", "panes have their real size once laid out"));
     line("Fun.apply_paned_sashes()" + note("先把分隔条摆到保存的比例", "put the sashes at their saved ratio"));

@@ -2,6 +2,7 @@
 #include "kelo/project/project_store.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "kelo/common/json_text.hpp"
 #include "kelo/project/ids.hpp"
@@ -252,30 +253,54 @@ void ProjectStore::ReplaceDocument(Project project) {
   FixSelection();
 }
 
-void ProjectStore::Undo() {
-  if (history_.empty()) return;
+namespace {
+
+// The ids of the forms of `next` that `prev` lacks or holds with other content.
+std::vector<std::string> ChangedForms(const Project& prev, const Project& next) {
+  std::unordered_map<std::string_view, const Json*> before;
+  for (const Json& form : prev.forms()) {
+    const auto id = form.find("id");
+    if (id != form.end() && id->is_string()) before.emplace(id->get_ref<const std::string&>(), &form);
+  }
+  std::vector<std::string> changed;
+  for (const Json& form : next.forms()) {
+    const std::string id = Str(form, "id");
+    const auto held = before.find(id);
+    if (held == before.end() || *held->second != form) changed.push_back(id);
+  }
+  return changed;
+}
+
+}  // namespace
+
+std::vector<std::string> ProjectStore::Undo() {
+  if (history_.empty()) return {};
   auto loaded = Load(history_.back());
   history_.pop_back();
-  if (!loaded) return;
+  if (!loaded) return {};
   future_.push_back(Snapshot());
   // Undo ends the merge window: the next edit is a step of its own, even under the same key.
   last_key_.clear();
+  std::vector<std::string> changed = ChangedForms(project_, *loaded);
   ReplaceDocument(std::move(*loaded));
   MarkDirty();
   ReportAct(Act("history", {{"op", "undo"}}));
+  return changed;
 }
 
-void ProjectStore::Redo() {
-  if (future_.empty()) return;
+std::vector<std::string> ProjectStore::Redo() {
+  if (future_.empty()) return {};
   auto loaded = Load(future_.back());
   future_.pop_back();
-  if (!loaded) return;
+  if (!loaded) return {};
   history_.push_back(Snapshot());
   while (history_.size() > kHistoryLimit) history_.pop_front();
   last_key_.clear();
+  std::vector<std::string> changed = ChangedForms(project_, *loaded);
   ReplaceDocument(std::move(*loaded));
   MarkDirty();
   ReportAct(Act("history", {{"op", "redo"}}));
+  return changed;
 }
 
 bool ProjectStore::RestoreSnapshot(std::string_view text) {

@@ -15,6 +15,7 @@
 #include "kelo/codegen/module_names.hpp"
 #include "form_icon.hpp"
 #include "handler_ops.hpp"
+#include "store_util.hpp"
 
 namespace kelo::project {
 namespace {
@@ -76,6 +77,48 @@ std::vector<size_t> ItemPath(const Json& args) {
 
 Json WidgetOrNull(const Json* widget) { return widget ? *widget : Json(); }
 
+// The text of the item at `path` in a menu tree or MenuList (levels are `children` lists).
+std::string ItemTextAt(const Json& items, const std::vector<size_t>& path) {
+  const Json* list = &items;
+  const Json* item = nullptr;
+  for (size_t i : path) {
+    if (!list || !list->is_array() || i >= list->size()) return "";
+    item = &(*list)[i];
+    const auto kids = item->is_object() ? item->find("children") : item->end();
+    list = kids != item->end() ? &*kids : nullptr;
+  }
+  return item ? store_util::Str(*item, "text") : "";
+}
+
+// A lesson activity record of the menu editors: `what` the learner did and the item's text
+// (`parent`: the item a child went under).
+void ReportMenuAct(ProjectStore& s, std::string_view what, const std::string& value, const std::string& parent = "") {
+  Json act = store_util::Act("menu", {{"what", std::string(what)}, {"value", value}});
+  if (!parent.empty()) act["parent"] = parent;
+  s.ReportAct(act);
+}
+
+// After an edit that added an item: addTop with its text, addChild with its parent's text too.
+void ReportMenuAdd(ProjectStore& s, const std::string& op, const Json& items, const std::vector<size_t>& selected) {
+  if ((op != "addTop" && op != "addChild") || selected.empty()) return;
+  const std::string text = ItemTextAt(items, selected);
+  std::vector<size_t> parent(selected.begin(), selected.end() - 1);
+  ReportMenuAct(s, selected.size() == 1 ? "addTop" : "addChild", text, parent.empty() ? "" : ItemTextAt(items, parent));
+}
+
+// The texts of the top-level items, as a menu's save reports them.
+std::string TopTexts(const Json& items) {
+  std::string out;
+  if (!items.is_array()) return out;
+  for (const Json& item : items) {
+    const std::string text = item.is_object() ? store_util::Str(item, "text") : "";
+    if (text.empty()) continue;
+    if (!out.empty()) out += ",";
+    out += text;
+  }
+  return out;
+}
+
 // A variable patch from the variables tab. The name becomes a Python name in variables.py (a
 // widget variable's name is cleaned by the store instead) and the type picks its annotation.
 Result<Json> VarPatch(const Json& args, bool project_var) {
@@ -103,11 +146,14 @@ Result<Json> VarPatch(const Json& args, bool project_var) {
 }
 
 using Handler = std::function<Result<Json>(ProjectStore&, const Json&)>;
+// An operation of scope Listed also names the forms it changed.
+using ListedHandler = std::function<Result<Json>(ProjectStore&, const Json&, std::vector<std::string>& forms)>;
 
 struct OpRow {
   std::string_view name;
   OpScope scope;
   Handler run;
+  ListedHandler listed = nullptr;
 };
 
 Result<Json> Done() { return Json(); }
@@ -132,8 +178,18 @@ const std::vector<OpRow>& Table() {
          return Done();
        }},
       // ---- history
-      {"undo", OpScope::All, [](ProjectStore& s, const Json&) { s.Undo(); return Done(); }},
-      {"redo", OpScope::All, [](ProjectStore& s, const Json&) { s.Redo(); return Done(); }},
+      // Undo and redo send back only the forms the step changed: a step on one form of a large
+      // project does not carry the whole project to the page.
+      {"undo", OpScope::Listed, nullptr,
+       [](ProjectStore& s, const Json&, std::vector<std::string>& forms) {
+         forms = s.Undo();
+         return Done();
+       }},
+      {"redo", OpScope::Listed, nullptr,
+       [](ProjectStore& s, const Json&, std::vector<std::string>& forms) {
+         forms = s.Redo();
+         return Done();
+       }},
       // ---- widgets on the active form
       {"addWidget", OpScope::Active,
        [](ProjectStore& s, const Json& a) -> Result<Json> {
@@ -379,7 +435,7 @@ const std::vector<OpRow>& Table() {
        }},
       // ---- menu editor: one edit of the dialog's copy of a menu tree (the document is untouched)
       {"menuEdit", OpScope::None,
-       [](ProjectStore&, const Json& a) -> Result<Json> {
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
          menu::Edit edit;
          edit.op = Text(a, "op");
          edit.text = OptText(a, "text").value_or("");
@@ -388,7 +444,18 @@ const std::vector<OpRow>& Table() {
          const auto items = a.find("items");
          auto done = menu::ApplyEdit(items != a.end() ? menu::AssignIds(*items) : Json::array(), edit);
          if (!done) return Error(done.error());
+         ReportMenuAdd(s, edit.op, done->tree, done->selected);
          return Json{{"items", done->tree}, {"path", done->selected}};
+       }},
+      // The menu editors report their opening, and the tree editor its confirmed save (the form
+      // update it makes is an ordinary one), as lesson activity records.
+      {"menuAct", OpScope::None,
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
+         const std::string what = Text(a, "what");
+         if (what != "open" && what != "save") return Error("未知的菜单操作：" + what);
+         const auto items = a.find("items");
+         ReportMenuAct(s, what, items != a.end() ? TopTexts(*items) : OptText(a, "value").value_or(""));
+         return Done();
        }},
       // The MenuList editor's starting items (the JSON `menu`, else the older `items` lines).
       {"menuListItems", OpScope::None,
@@ -402,7 +469,7 @@ const std::vector<OpRow>& Table() {
          return menu_list::ReadItems(text("menu"), text("items"));
        }},
       {"menuListEdit", OpScope::None,
-       [](ProjectStore&, const Json& a) -> Result<Json> {
+       [](ProjectStore& s, const Json& a) -> Result<Json> {
          menu_list::Edit edit;
          edit.op = Text(a, "op");
          edit.text = OptText(a, "text").value_or("");
@@ -412,6 +479,7 @@ const std::vector<OpRow>& Table() {
          const auto items = a.find("items");
          auto done = menu_list::ApplyEdit(items != a.end() ? *items : Json::array(), edit);
          if (!done) return Error(done.error());
+         ReportMenuAdd(s, edit.op, done->items, done->selected);
          return Json{{"items", done->items}, {"path", done->selected}};
        }},
       // The confirmed items as one step: `menu` takes the JSON text (items without text dropped)
@@ -436,6 +504,7 @@ const std::vector<OpRow>& Table() {
          s.ApplyProp(id, "menu", items.dump());
          if (had_lines) s.SetProp(id, "items", "");
          s.HistorySquash(mark, before);
+         ReportMenuAct(s, "save", TopTexts(items));
          return Json(items.size());
        }},
       // ---- project-wide
@@ -559,8 +628,9 @@ Result<OpOutcome> RunStoreOp(ProjectStore& store, std::string_view op, const Jso
   const Json& a = args.is_object() ? args : Json::object();
   const std::string before = store.active_form_id();
   OpOutcome outcome;
+  std::vector<std::string> listed;
   try {
-    auto value = row->run(store, a);
+    auto value = row->listed ? row->listed(store, a, listed) : row->run(store, a);
     if (!value) return Error(value.error());
     outcome.value = std::move(*value);
   } catch (const ArgError& err) {
@@ -572,6 +642,14 @@ Result<OpOutcome> RunStoreOp(ProjectStore& store, std::string_view op, const Jso
     case OpScope::Active:
       outcome.forms.push_back(before);
       if (store.active_form_id() != before) outcome.forms.push_back(store.active_form_id());
+      break;
+    case OpScope::Listed:
+      outcome.forms = std::move(listed);
+      // The page draws the active form: when the step moved it to another one, that one too.
+      if (store.active_form_id() != before &&
+          std::find(outcome.forms.begin(), outcome.forms.end(), store.active_form_id()) == outcome.forms.end()) {
+        outcome.forms.push_back(store.active_form_id());
+      }
       break;
     case OpScope::Forms:
     case OpScope::All:

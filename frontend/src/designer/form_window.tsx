@@ -6,12 +6,63 @@ import { useRef } from 'preact/hooks';
 import type { FormDoc, WidgetDoc } from '../api/store';
 import { getLang, t } from '../i18n';
 import { typeDef } from './catalog';
-import { HANDLES, type Placed } from './geometry';
+import { HANDLES, layout, type Placed } from './geometry';
 import { Preview } from './previews';
 import { redrawSet, type Drawn } from './redraw';
 
 export const TITLE_H = 30;
 export const MENU_H = 24;
+
+/**
+ * The form a form imports as its title bar (`titleBarForm`), when it names another form of the
+ * project: the program then hides the system title bar and shows that form's content instead.
+ */
+export function customBar(form: FormDoc, forms: Record<string, FormDoc>): FormDoc | null {
+  const id = typeof form.titleBarForm === 'string' ? form.titleBarForm : '';
+  const bar = id && id !== form.id ? forms[id] : undefined;
+  return bar ?? null;
+}
+
+/** The height drawn above the client area for the title bar: the imported form's, else the system bar's. */
+export function titleHeight(bar: FormDoc | null): number {
+  return bar ? Math.max(1, Math.round(bar.height)) : TITLE_H;
+}
+
+/** A widget of the imported title bar form, drawn as the program shows it and never picked. */
+function BarWidget({ w, kids, placed }: { w: WidgetDoc; kids: Map<string, WidgetDoc[]>; placed: Map<string, Placed> }) {
+  const p = placed.get(w.id);
+  const def = typeDef(w.type);
+  if (!p || def?.nonVisual) return null;
+  return (
+    <div class={`w w-${w.type.toLowerCase()}`} style={{ left: `${p.box.x}px`, top: `${p.box.y}px`, width: `${p.box.w}px`, height: `${p.box.h}px` }}>
+      <Preview w={w} />
+      {(kids.get(w.id) ?? []).map((c) => <BarWidget key={c.id} w={c} kids={kids} placed={placed} />)}
+    </div>
+  );
+}
+
+/**
+ * The imported title bar as the program builds it: a strip the window's width and the bar
+ * form's height in the bar form's background, with the bar form's widgets laid out in it (their
+ * relative sizes taken from the strip) and cut off at the window's edge.
+ */
+function CustomTitleBar({ form, bar }: { form: FormDoc; bar: FormDoc }) {
+  const strip: FormDoc = { ...bar, width: form.width, height: titleHeight(bar) };
+  const placed = layout(strip);
+  const ids = new Set(bar.widgets.map((w) => w.id));
+  const kids = new Map<string, WidgetDoc[]>();
+  const top: WidgetDoc[] = [];
+  for (const w of bar.widgets) {
+    if (w.parentId && ids.has(w.parentId) && w.parentId !== w.id) kids.set(w.parentId, [...(kids.get(w.parentId) ?? []), w]);
+    else top.push(w);
+  }
+  return (
+    <div class="dz-titlebar custom" data-titlebar="true" data-titlebar-form={bar.name} title={t('designer.titleTip')}
+      style={{ width: `${strip.width}px`, height: `${strip.height}px`, backgroundColor: typeof bar.bgColor === 'string' && bar.bgColor ? bar.bgColor : '#f8f9fa' }}>
+      {top.map((w) => <BarWidget key={w.id} w={w} kids={kids} placed={placed} />)}
+    </div>
+  );
+}
 
 /** Texts of the top-level menu items a menu bar preview lists (empty: no preview). */
 export function menuPreview(form: FormDoc): string[] {
@@ -62,8 +113,10 @@ function WidgetNodeImpl({ w, kids, placed, selected, redraw }: NodeProps) {
   );
 }
 
-export function FormWindow({ form, placed, selected, primary, locked, grid }: {
+export function FormWindow({ form, bar, placed, selected, primary, locked, grid }: {
   form: FormDoc;
+  /** The imported title bar form, when the form has one. */
+  bar: FormDoc | null;
   grid: { size: number; show: boolean };
   placed: Map<string, Placed>;
   selected: Set<string>;
@@ -98,17 +151,19 @@ export function FormWindow({ form, placed, selected, primary, locked, grid }: {
   const gridStyle = grid;
   return (
     <div class="dz-window" style={{ width: `${form.width}px` }}>
-      <div class={`dz-titlebar${dark ? ' dark' : ''}`} data-titlebar="true" title={t('designer.titleTip')} style={{ height: `${TITLE_H}px` }}>
-        <span class="dz-icon" aria-hidden="true">{form.name.slice(0, 1).toUpperCase()}</span>
-        <span class="dz-title">{title}</span>
-        {locked && <span class="dz-locked">🔒 {t('designer.locked')}</span>}
-        <span class="dz-size" data-form-size>{`${form.width} × ${form.height}`}</span>
-        <span class="dz-buttons" aria-hidden="true">
-          <span>─</span>
-          <span>☐</span>
-          <span>✕</span>
-        </span>
-      </div>
+      {bar ? <CustomTitleBar form={form} bar={bar} /> : (
+        <div class={`dz-titlebar${dark ? ' dark' : ''}`} data-titlebar="true" title={t('designer.titleTip')} style={{ height: `${TITLE_H}px` }}>
+          <span class="dz-icon" aria-hidden="true">{form.name.slice(0, 1).toUpperCase()}</span>
+          <span class="dz-title">{title}</span>
+          {locked && <span class="dz-locked">🔒 {t('designer.locked')}</span>}
+          <span class="dz-size" data-form-size>{`${form.width} × ${form.height}`}</span>
+          <span class="dz-buttons" aria-hidden="true">
+            <span>─</span>
+            <span>☐</span>
+            <span>✕</span>
+          </span>
+        </div>
+      )}
       {menu.length > 0 && (
         <div class="dz-menubar" data-menubar="true" title={t('designer.menuTip')} style={{ height: `${MENU_H}px` }}>
           {menu.map((m, i) => <span key={i}>{m}</span>)}

@@ -1,7 +1,7 @@
 // The menu editor: works on a copy of the form's menu bar or tray tree; every edit goes through
 // the host's menu rules ("menuEdit", which changes no document); confirming stores the tree
 // with one form update.
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import type { FormDoc } from '../api/store';
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
@@ -32,6 +32,11 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
   const [busy, setBusy] = useState(false);
   const selected = path.length ? itemAt(items, path) : undefined;
   const isSep = selected?.kind === 'sep';
+
+  // Lessons follow the learner through the editor's opening and its confirmed save.
+  useEffect(() => {
+    void ctx.model.op('menuAct', { what: 'open', items }).catch(() => undefined);
+  }, []);
 
   const select = (p: number[]) => {
     if (busy) return;
@@ -77,6 +82,7 @@ export function MenuEditor({ ctx, form, kind, onClose }: Props) {
     const patch: Record<string, unknown> = kind === 'main' ? { menu: final } : { tray: final, trayExitWithWindow: exitWithWindow };
     try {
       await ctx.model.op('updateForm', { patch, key: '' });
+      void ctx.model.op('menuAct', { what: 'save', items: final }).catch(() => undefined);
       const entry = (ctx.model.state.meta.entryForm ?? ctx.model.state.formOrder[0]) === form.id;
       if (kind === 'main') toast('ok', t('menu.saved'));
       else if (final.length && !entry) toast('info', t('menu.trayNotEntry'));

@@ -53,6 +53,7 @@ export function MenuListEditor({ ctx, widget, onClose }: Props) {
       .then((list) => {
         setItems(list);
         load(list, list.length ? [0] : []);
+        void ctx.model.op('menuAct', { what: 'open', items: list }).catch(() => undefined);
       })
       .catch((err) => {
         toast('err', (err as Error).message);

@@ -6,6 +6,7 @@ import type { WidgetDoc } from '../api/store';
 import { effectiveProps, label, typeDef } from './catalog';
 import { t } from '../i18n';
 import { menuListEntries } from './prop_actions';
+import { iconDisplaySize, menuIconSize, useProjectImage } from './project_image';
 
 type Props = Record<string, unknown>;
 
@@ -18,12 +19,24 @@ function colour(v: unknown): string | undefined {
   return s;
 }
 
+/** The family the generated program names when a widget names none. */
+export const PROGRAM_FONT = 'Microsoft YaHei UI';
+
+/**
+ * The CSS family list for a widget's font: its family, else the program's, then what tkinter
+ * falls back to where that family is missing (Latin text in DejaVu Sans, CJK text in Noto Sans
+ * CJK), so that text takes the width it takes in the program.
+ */
+export function fontFamilies(family: string): string {
+  return `"${(family || PROGRAM_FONT).replace(/["\\]/g, '')}", "DejaVu Sans", "Noto Sans CJK SC", sans-serif`;
+}
+
 /** The text style a widget's font properties give (points drawn as pixels × 4/3). */
 export function fontStyle(p: Props): JSX.CSSProperties {
   const size = num(p.fontSize, 11);
   return {
     fontSize: `${Math.round((size * 4) / 3)}px`,
-    fontFamily: str(p.fontFamily) ? `"${str(p.fontFamily)}", "Noto Sans CJK SC", sans-serif` : undefined,
+    fontFamily: fontFamilies(str(p.fontFamily)),
     fontWeight: p.fontBold === true ? 'bold' : undefined,
     fontStyle: p.fontItalic === true ? 'italic' : undefined,
     textDecoration: p.fontUnderline === true ? 'underline' : undefined,
@@ -48,25 +61,38 @@ function today(): string {
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 }
 
+/** One MenuList row: the mark column, the icon column when the icon is a picture the runtime
+ *  can show (a child's dot gives way to it), then the text. */
+function MenuListRow({ p, text, icon, child, mark }: { p: Props; text: string; icon: string; child: boolean; mark: string }) {
+  const image = useProjectImage(icon, p);
+  const iconSize = menuIconSize(num(p.iconSize, 16));
+  const shown = image ? iconDisplaySize(image.width, image.height, iconSize) : null;
+  return (
+    <div class="pv-mlist-row" style={{ height: `${num(child ? p.childHeight : p.itemHeight, child ? 30 : 34)}px`, color: colour(child ? p.childFg : p.fg) }}>
+      <span class="pv-mlist-mark" style={{ width: `${12 + (child ? num(p.indent, 20) : 0)}px`, textAlign: child ? 'right' : 'center' }}>{child && image ? '' : mark}</span>
+      {image && shown && (
+        <span class="pv-mlist-icon" style={{ minWidth: `${iconSize + 6}px` }}>
+          <img src={image.url} alt="" data-menu-icon={icon} style={{ width: `${shown.width}px`, height: `${shown.height}px` }} />
+        </span>
+      )}
+      <span>{text}</span>
+    </div>
+  );
+}
+
 /** The MenuList as its runtime draws it: top rows with an open or closed mark, children indented
- *  with a dot (all open unless `expandFirst` is off). */
+ *  with a dot (all open unless `expandFirst` is off), icons from the project folder. */
 function MenuListPreview({ p }: { p: Props }) {
   const entries = menuListEntries(p.menu, p.items);
   const font = fontStyle({ ...p, fg: undefined });
   const open = p.expandFirst !== false;
   const arrow = p.showArrow !== false;
-  const row = (text: string, child: boolean, mark: string, key: string) => (
-    <div key={key} class="pv-mlist-row" style={{ height: `${num(child ? p.childHeight : p.itemHeight, child ? 30 : 34)}px`, color: colour(child ? p.childFg : p.fg) }}>
-      <span class="pv-mlist-mark" style={{ width: `${12 + (child ? num(p.indent, 20) : 0)}px`, textAlign: child ? 'right' : 'center' }}>{mark}</span>
-      <span>{text}</span>
-    </div>
-  );
   return (
     <div class="pv-mlist" style={{ ...font, background: colour(p.bg) ?? '#ffffff' }}>
       {entries.length === 0 && <div class="pv-mlist-empty">{t('designer.menuListEmpty')}</div>}
       {entries.map((e, i) => [
-        row(e.text, false, arrow && e.children.length ? (open ? '▾' : '▸') : '', `t${i}`),
-        ...(open ? e.children.map((c, j) => row(c.text, true, c.icon ? '' : '·', `c${i}.${j}`)) : []),
+        <MenuListRow key={`t${i}`} p={p} text={e.text} icon={e.icon} child={false} mark={arrow && e.children.length ? (open ? '▾' : '▸') : ''} />,
+        ...(open ? e.children.map((c, j) => <MenuListRow key={`c${i}.${j}`} p={p} text={c.text} icon={c.icon} child mark="·" />) : []),
       ])}
     </div>
   );

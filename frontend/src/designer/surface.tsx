@@ -8,7 +8,8 @@ import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
 import { toast } from '../ui/toast';
 import { isNonVisual, typeDef } from './catalog';
-import { FormWindow, MENU_H, TITLE_H, menuPreview } from './form_window';
+import { FormWindow, MENU_H, customBar, menuPreview, titleHeight } from './form_window';
+import { setImageRoot } from './project_image';
 import {
   BAND_THRESHOLD, MOVE_THRESHOLD, bandBox, clampInside, fitZoom, layout, moveBox, pinStatusBar, reparentSpot, resizeBox,
   resizeForm, snap, subtree, touches, wheelZoom, zoomAround, type Box, type Grid, type Handle, type Placed,
@@ -44,7 +45,9 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
   const grid = gridOf(ctx);
   const placed = layout(form);
   const locked = form.locked === true;
-  const chromeH = TITLE_H + (menuPreview(form).length ? MENU_H : 0);
+  const bar = customBar(form, model.state.forms);
+  const chromeH = titleHeight(bar) + (menuPreview(form).length ? MENU_H : 0);
+  setImageRoot(model.state.dir);
 
   const fit = (forced: boolean) => {
     const el = canvas.current;
@@ -452,7 +455,7 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       onContextMenu={onContextMenu}
     >
       <div class="dz-stage" style={{ transform: `translate(${view.pan.x}px, ${view.pan.y}px) scale(${view.zoom})` }}>
-        <FormWindow form={form} placed={placed} selected={selected} primary={model.state.selection} locked={locked} grid={{ size: grid.size, show: grid.show }} />
+        <FormWindow form={form} bar={bar} placed={placed} selected={selected} primary={model.state.selection} locked={locked} grid={{ size: grid.size, show: grid.show }} />
       </div>
       {only && typingKind(only.type) && !menu && <TypingField key={only.id} ctx={ctx} widget={only} canvas={canvas.current} />}
       {menu?.kind === 'widget' && menuWidget && (

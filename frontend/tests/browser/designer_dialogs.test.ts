@@ -2,7 +2,8 @@
 // the form the generator reads, the items drawn on the surface), the widget variables dialog, the custom title bar, a preset
 // window icon, and the Database component's connection test against a real SQLite file.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { crc32, deflateSync } from 'node:zlib';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -35,6 +36,25 @@ afterAll(async () => {
   await studio?.stop();
 });
 
+/** A solid-coloured PNG of the given size. */
+function png(width: number, height: number): Buffer {
+  const chunk = (type: string, data: Buffer) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
+    return out;
+  };
+  const head = Buffer.alloc(13);
+  head.writeUInt32BE(width, 0);
+  head.writeUInt32BE(height, 4);
+  head.set([8, 2, 0, 0, 0], 8); // 8-bit RGB
+  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3, Buffer.from([0x2f, 0x7b, 0xff]))]);
+  const pixels = deflateSync(Buffer.concat(Array.from({ length: height }, () => row)));
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', head), chunk('IDAT', pixels), chunk('IEND', Buffer.alloc(0))]);
+}
+
 const dialog = (name: string) => page.locator(`[data-dialog="${name}"]`);
 
 async function addFromToolbox(tab: string, type: string, name: string): Promise<void> {
@@ -50,6 +70,8 @@ async function contextItem(on: string, item: string): Promise<void> {
 
 describe('designer dialogs', () => {
   it('edits MenuList items on a copy and stores them as one undo step', async () => {
+    mkdirSync(join(dir, 'Resources'), { recursive: true });
+    writeFileSync(join(dir, 'Resources', 'new.png'), png(64, 64));
     await addFromToolbox('widgets', 'MenuList', 'Menu1');
     await page.click('[data-prop="menu"]');
     const d = dialog('menu-list');
@@ -83,6 +105,11 @@ describe('designer dialogs', () => {
     // The surface draws the items as the program will, children under their parent.
     const drawn = await page.locator('[data-widget-name="Menu1"]').innerText();
     expect([drawn.indexOf('编辑'), drawn.indexOf('文件'), drawn.indexOf('新建')].every((n, i, a) => n >= 0 && (i === 0 || n > a[i - 1]!))).toBe(true);
+    // The icon is a file of the project's Resources folder, drawn reduced as the runtime
+    // reduces it (64 px by a whole factor of 4 to the 16-px icon size).
+    const icon = page.locator('[data-widget-name="Menu1"] img[data-menu-icon="new.png"]');
+    await icon.waitFor({ timeout: 10_000 });
+    expect(await icon.evaluate((img: HTMLImageElement) => [img.naturalWidth, img.offsetWidth, img.offsetHeight])).toEqual([64, 16, 16]);
 
     await save(page);
     expect(JSON.parse(widget('Menu1').props.menu as string)).toEqual([
@@ -151,12 +178,35 @@ describe('designer dialogs', () => {
     await page.locator('[data-dialog="form-name"] [data-field="ask-input"]').fill('Bar');
     await page.keyboard.press('Enter');
     await page.waitForSelector('[data-form-surface="Bar"]');
+    // The bar: as short as a form gets, dark, with a label.
+    await page.click('[data-tree-form="Bar"]');
+    await page.locator('[data-prop="f.h"]').fill('150');
+    await page.keyboard.press('Enter');
+    await page.locator('[data-prop="f.bg"]').fill('#203040');
+    await page.keyboard.press('Enter');
+    await page.click('[data-toolbox-tab="widgets"]');
+    await page.click('[data-toolbox-type="Label"]');
+    await page.waitForSelector('[data-form-surface="Bar"] .w-label[aria-selected="true"]');
     await page.click('[data-form-tab="Form1"]');
     await page.waitForSelector('[data-form-surface="Form1"]');
 
     await contextItem('[data-titlebar]', 'title-bar');
     await dialog('title-bar').locator('[data-form-choice="Bar"]').click();
     await dialog('title-bar').waitFor({ state: 'detached' });
+    // The surface draws the bar as the program does: Bar's content, Form1's width, Bar's
+    // height, above Form1's own client area, and none of it pickable as a widget of Form1.
+    const bar = page.locator('[data-titlebar-form="Bar"]');
+    await bar.waitFor();
+    const drawn = await page.evaluate(() => {
+      const strip = document.querySelector('[data-titlebar-form="Bar"]') as HTMLElement;
+      const client = document.querySelector('[data-form-surface="Form1"]') as HTMLElement;
+      return {
+        w: strip.offsetWidth, h: strip.offsetHeight, clientW: client.offsetWidth, bg: getComputedStyle(strip).backgroundColor,
+        gap: Math.round(client.getBoundingClientRect().top - strip.getBoundingClientRect().bottom),
+        labels: strip.querySelectorAll('.w-label').length, hooks: strip.querySelectorAll('[data-widget-id]').length,
+      };
+    });
+    expect(drawn).toEqual({ w: drawn.clientW, h: 150, clientW: 900, bg: 'rgb(32, 48, 64)', gap: 0, labels: 1, hooks: 0 });
     await contextItem('[data-titlebar]', 'icon');
     await dialog('form-icon').locator('[data-icon-preset="star"]').click();
     await dialog('form-icon').waitFor({ state: 'detached' });

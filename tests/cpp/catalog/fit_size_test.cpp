@@ -13,7 +13,8 @@ Json Effective(const char* type, const Json& props) {
   return Catalog::Builtin().EffectiveProps(type, props);
 }
 
-// The character-width estimate used where no text measuring is available.
+// The character-width estimate used where no text measuring is available: widths in pixels
+// (points × 96 / 72, as tkinter draws the font), heights from the point size.
 TEST(FitSize, EstimateTable) {
   struct Case {
     const char* type;
@@ -23,26 +24,28 @@ TEST(FitSize, EstimateTable) {
   };
   const std::string twenty_a(20, 'a');
   const std::vector<Case> cases = {
-      // ⌈2 × 11⌉ + 8 = 30; max(⌈14.3⌉, ⌈13.75⌉) + 10 = 25.
-      {"Label", {{"text", "你好"}}, 96, FitSize{30, 25}},
-      {"Label", {{"text", "ab"}, {"fontSize", 10}}, 96, FitSize{19, 23}},
-      // 20 × 0.55 × 11 is 121 (not 122 from the floating-point sum).
-      {"Label", {{"text", twenty_a}}, 96, FitSize{129, 25}},
-      {"Label", {{"text", "你好"}, {"fontBold", true}}, 96, FitSize{31, 25}},
-      {"Label", {{"text", "ｘ·"}, {"fontSize", 20}}, 96, FitSize{20 + 11 + 8, 26 + 10}},
-      {"Button", Json::object(), 96, FitSize{50, 25}},
-      {"CheckBox", Json::object(), 96, FitSize{55, 23}},
-      {"RadioButton", {{"text", "A"}}, 96, FitSize{29, 23}},
-      {"ToggleSwitch", Json::object(), 76, FitSize{62, 23}},
+      // ⌈2 × 14.67⌉ + 8 = 38; max(⌈14.3⌉, ⌈13.75⌉) + 10 = 25.
+      {"Label", {{"text", "你好"}}, 96, FitSize{38, 25}},
+      // tkinter shows 标签文字 at 16 points 85 to 88 pixels wide: the fit leaves it room.
+      {"Label", {{"text", "标签文字"}, {"fontSize", 16}}, 96, FitSize{86 + 8, 21 + 10}},
+      {"Label", {{"text", "ab"}, {"fontSize", 10}}, 96, FitSize{15 + 8, 23}},
+      // 20 × 0.55 × 14.67 is 161.33.
+      {"Label", {{"text", twenty_a}}, 96, FitSize{162 + 8, 25}},
+      {"Label", {{"text", "你好"}, {"fontBold", true}}, 96, FitSize{31 + 8, 25}},
+      {"Label", {{"text", "ｘ·"}, {"fontSize", 20}}, 96, FitSize{42 + 8, 26 + 10}},
+      {"Button", Json::object(), 96, FitSize{30 + 28, 25}},
+      {"CheckBox", Json::object(), 96, FitSize{44 + 22, 23}},
+      {"RadioButton", {{"text", "A"}}, 96, FitSize{9 + 22, 23}},
+      {"ToggleSwitch", Json::object(), 76, FitSize{30 + 40, 23}},
       {"Label", {{"text", ""}}, 96, std::nullopt},
       {"Entry", {{"text", "abc"}}, 96, std::nullopt},
-      // Wrapped: the width stays; 52 px lines hold five 10-px characters.
+      // Wrapped: the width stays; 52 px lines hold three 13.3-px characters.
       {"Label", {{"text", "你好你好你好"}, {"fontSize", 10}, {"wrap", true}}, 60, FitSize{60, 36}},
       {"Label", {{"text", "ab\ncd"}, {"fontSize", 10}, {"wrap", true}}, 100, FitSize{100, 36}},
       {"Label", {{"text", "ab\r\ncd"}, {"fontSize", 10}, {"wrap", true}}, 100, FitSize{100, 36}},
       {"Label", {{"text", "一二三"}, {"fontSize", 10}, {"wrap", true}}, 100, FitSize{100, 23}},
-      // A line is at least 20 px wide: two 10-px characters per line.
-      {"Label", {{"text", "你好你好"}, {"fontSize", 10}, {"wrap", true}}, 24, FitSize{24, 36}},
+      // A line is at least 20 px wide: one 13.3-px character per line.
+      {"Label", {{"text", "你好你好"}, {"fontSize", 10}, {"wrap", true}}, 24, FitSize{24, 52 + 10}},
       {"Label", {{"text", "你好"}, {"wrap", true}}, 0, std::nullopt},
       {"Label", {{"text", "你好"}, {"wrap", true}}, -5, std::nullopt},
   };
@@ -95,7 +98,7 @@ TEST(FitSize, UsesTheMeasuringFunction) {
                               [](std::string_view, const FontSpec&, std::optional<double>) {
                                 return std::optional<TextExtent>();
                               });
-  EXPECT_EQ(*fallback, (FitSize{30, 25}));
+  EXPECT_EQ(*fallback, (FitSize{38, 25}));
 }
 
 TEST(FitSize, FontChangesFitExactlyOtherChangesOnlyGrow) {

@@ -30,7 +30,8 @@ TEST_F(StoreOpsTest, OperationsReachTheStoreAndNameTheFormsToRedraw) {
 
   auto undone = RunStoreOp(*store, "undo", Json::object());
   ASSERT_TRUE(undone);
-  EXPECT_TRUE(undone->all);
+  EXPECT_FALSE(undone->all);
+  EXPECT_EQ(undone->forms, std::vector<std::string>{form});
   EXPECT_NE(Widget(*store, "Button1")["props"]["text"], "确定");
 
   auto added_form = RunStoreOp(*store, "addForm", Json{{"name", "Second"}});
@@ -118,6 +119,127 @@ TEST_F(StoreOpsTest, StateCarriesTheNamedFormsAndTheHistoryFlags) {
   EXPECT_TRUE(partial["canUndo"].get<bool>());
   EXPECT_TRUE(partial["dirty"].get<bool>());
   EXPECT_EQ(StoreState(*store, true, {})["forms"].size(), 2u);
+}
+
+// The page keeps a copy of the store's state and merges each reply into it: forms a reply carries
+// replace its own, forms gone from the form list are dropped, everything else is the reply's.
+// Undo and redo answer with only the forms the step changed, so the copy must still equal a
+// fresh full state after any mix of edits, form changes, undos and redos.
+Json MergeReply(const Json& page, const Json& reply) {
+  Json next = reply;
+  Json forms = Json::object();
+  for (const Json& id : reply["formOrder"]) {
+    const std::string key = id.get<std::string>();
+    if (reply["forms"].contains(key)) {
+      forms[key] = reply["forms"][key];
+    } else if (page["forms"].contains(key)) {
+      forms[key] = page["forms"][key];
+    }
+  }
+  next["forms"] = std::move(forms);
+  next["complete"] = true;
+  return next;
+}
+
+TEST_F(StoreOpsTest, UndoAndRedoAnswerTheChangedFormsAndKeepThePageCopyExact) {
+  auto store = Create("Demo");
+  const std::string first = store->active_form_id();
+  Json page = StoreState(*store, true, {});
+  auto run = [&](const char* op, const Json& args) {
+    clock.Advance(1000);  // every operation its own undo step
+    auto outcome = RunStoreOp(*store, op, args);
+    EXPECT_TRUE(outcome) << op << ": " << (outcome ? "" : outcome.error());
+    if (!outcome) return OpOutcome{};
+    page = MergeReply(page, StoreState(*store, outcome->all, outcome->forms));
+    Json fresh = StoreState(*store, true, {});
+    EXPECT_EQ(page["forms"], fresh["forms"]) << "after " << op;
+    EXPECT_EQ(page["formOrder"], fresh["formOrder"]) << "after " << op;
+    EXPECT_EQ(page["meta"], fresh["meta"]) << "after " << op;
+    EXPECT_EQ(page["activeFormId"], fresh["activeFormId"]) << "after " << op;
+    EXPECT_EQ(page["selection"], fresh["selection"]) << "after " << op;
+    return *outcome;
+  };
+  const Json none = Json::object();
+
+  const std::string label = run("addWidget", Json{{"type", "Label"}, {"x", 10}, {"y", 10}}).value["id"];
+  run("addForm", Json{{"name", "Second"}});
+  const std::string second = store->active_form_id();
+  const std::string button = run("addWidget", Json{{"type", "Button"}, {"x", 20}, {"y", 40}}).value["id"];
+  run("setActiveForm", Json{{"id", first}});
+  run("setProp", Json{{"id", label}, {"key", "text"}, {"value", "你好"}});
+  run("setTitle", Json{{"title", "演示"}});
+
+  // An undo of an edit on the first form carries that form only, while the second is open.
+  EXPECT_EQ(run("undo", none).forms, std::vector<std::string>{first});  // the title is the entry form's too
+  EXPECT_EQ(run("undo", none).forms, std::vector<std::string>{first});
+  EXPECT_EQ(run("redo", none).forms, std::vector<std::string>{first});
+  run("setActiveForm", Json{{"id", second}});
+  EXPECT_EQ(run("undo", none).forms, std::vector<std::string>{first});
+  EXPECT_EQ(Widget(*store, "Button1")["id"], button);
+
+  // Walking back past the form's creation drops it from the copy; walking forward brings it back.
+  run("undo", none);
+  run("undo", none);
+  EXPECT_EQ(store->project().forms().size(), 1u);
+  EXPECT_FALSE(page["forms"].contains(second));
+  run("redo", none);
+  EXPECT_TRUE(page["forms"].contains(second));
+  run("redo", none);
+  run("deleteForm", Json{{"id", second}});
+  run("undo", none);
+  EXPECT_TRUE(page["forms"].contains(second));
+  run("redo", none);
+  run("undo", none);
+  while (store->CanUndo()) run("undo", none);
+  while (store->CanRedo()) run("redo", none);
+  EXPECT_EQ(page["forms"][first]["widgets"].size(), 1u);
+}
+
+// Lessons follow the menu editors through the activity records: opening, adding a top item or a
+// child (with the parent's text) and saving. Refused edits and other edits report nothing.
+TEST_F(StoreOpsTest, MenuEditorsReportTheirActivityToListeners) {
+  auto store = Create("Demo");
+  std::vector<Json> acts;
+  auto stop = store->OnAct([&](const Json& act) {
+    if (act.value("k", "") == "menu") acts.push_back(act);
+  });
+  auto run = [&](const char* op, Json args) {
+    auto done = RunStoreOp(*store, op, args);
+    return done ? done->value : Json{{"refused", done.error()}};
+  };
+
+  // The form's menu tree.
+  run("menuAct", Json{{"what", "open"}, {"items", Json::array()}});
+  Json tree = run("menuEdit", Json{{"op", "addTop"}, {"items", Json::array()}, {"text", "文件"}})["items"];
+  tree = run("menuEdit", Json{{"op", "addChild"}, {"items", tree}, {"path", Json::array({0u})}, {"text", "打开"}})["items"];
+  EXPECT_TRUE(run("menuEdit", Json{{"op", "addTop"}, {"items", tree}, {"text", "文件"}}).contains("refused"));
+  tree = run("menuEdit", Json{{"op", "separator"}, {"items", tree}, {"path", Json::array({0u})}})["items"];
+  tree = run("menuEdit", Json{{"op", "addTop"}, {"items", tree}, {"text", "帮助"}})["items"];
+  run("menuAct", Json{{"what", "save"}, {"items", tree}});
+  EXPECT_TRUE(run("menuAct", Json{{"what", "close"}}).contains("refused"));
+
+  // A MenuList's items: a child added while a child is selected goes under the same parent.
+  auto list_widget = RunStoreOp(*store, "addWidget", Json{{"type", "MenuList"}, {"x", 10}, {"y", 10}});
+  ASSERT_TRUE(list_widget);
+  const std::string id = list_widget->value["id"];
+  Json items = run("menuListEdit", Json{{"op", "addTop"}, {"items", Json::array()}, {"text", "首页"}})["items"];
+  items = run("menuListEdit", Json{{"op", "addChild"}, {"items", items}, {"path", Json::array({0u})}, {"text", "概览"}})["items"];
+  items = run("menuListEdit", Json{{"op", "addChild"}, {"items", items}, {"path", Json::array({0u, 0u})}, {"text", "详情"}})["items"];
+  run("setMenuListItems", Json{{"id", id}, {"items", items}});
+
+  auto act = [](const char* what, const char* value, const char* parent = nullptr) {
+    Json a{{"k", "menu"}, {"what", what}, {"value", value}};
+    if (parent) a["parent"] = parent;
+    return a;
+  };
+  const std::vector<Json> expected = {
+      act("open", ""),           act("addTop", "文件"),     act("addChild", "打开", "文件"),
+      act("addTop", "帮助"),     act("save", "文件,帮助"),  act("addTop", "首页"),
+      act("addChild", "概览", "首页"), act("addChild", "详情", "首页"), act("save", "首页"),
+  };
+  ASSERT_EQ(acts.size(), expected.size());
+  for (size_t i = 0; i < acts.size(); ++i) EXPECT_EQ(acts[i], expected[i]) << i;
+  stop();
 }
 
 }  // namespace

@@ -190,8 +190,10 @@ class ProjectStore {
   bool InGroup() const { return group_before_.has_value(); }
   bool CanUndo() const { return !history_.empty(); }
   bool CanRedo() const { return !future_.empty(); }
-  void Undo();
-  void Redo();
+  //! Undo and redo answer the ids of the forms whose content the step changed (forms it brought
+  //! back included; forms it took away are simply gone from the form list).
+  std::vector<std::string> Undo();
+  std::vector<std::string> Redo();
   //! Replaces the document by a snapshot text as an undoable step; false (nothing changed) when
   //! the text does not load or has no forms.
   bool RestoreSnapshot(std::string_view text);

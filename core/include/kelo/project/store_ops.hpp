@@ -21,7 +21,8 @@ enum class OpScope {
   None,    //!< nothing of the document (selection, memo, generation)
   Active,  //!< the active form before and after the operation
   Forms,   //!< the form list itself (adding, deleting, reordering forms)
-  All,     //!< anything (undo, redo, reload, themes)
+  All,     //!< anything (reload, themes)
+  Listed,  //!< the forms the operation itself names (undo, redo: the forms the step changed)
 };
 
 //! What one operation did: its value and the forms to redraw (every form when `all`).
