@@ -3843,8 +3843,9 @@ _DB_DRIVERS = {
     "SQLSERVER": ("pyodbc", "连 SQLServer 需要 pyodbc：pip install pyodbc"),
     "ORACLE": ("oracledb", "连 Oracle 需要 oracledb：pip install oracledb"),
 }
-_WORD = re.compile(r"[\w$]")
-_DOLLAR_TAG = re.compile(r"\$(?:[A-Za-z_\u0080-\uffff][\w]*)?\$")
+# 只在拆分 SQL 时用到：第一次用时才编译（re 会记住编译结果），不占程序启动的时间
+_WORD = r"[\w$]"
+_DOLLAR_TAG = r"\$(?:[A-Za-z_\u0080-\uffff][\w]*)?\$"
 
 
 def _sql_skip(sql, i, dialect):
@@ -3870,19 +3871,19 @@ def _sql_skip(sql, i, dialect):
             else:
                 j += 1
         return j
-    if dialect == "POSTGRESQL" and c == "$" and (i == 0 or not _WORD.match(sql[i - 1])):
-        m = _DOLLAR_TAG.match(sql, i)
+    if dialect == "POSTGRESQL" and c == "$" and (i == 0 or not re.compile(_WORD).match(sql[i - 1])):
+        m = re.compile(_DOLLAR_TAG).match(sql, i)
         if m:
             end = sql.find(m.group(0), m.end())
             return n if end < 0 else end + len(m.group(0))
-    if dialect == "ORACLE" and c in "qQ" and nxt == "'" and i + 2 < n and (i == 0 or not _WORD.match(sql[i - 1])):
+    if dialect == "ORACLE" and c in "qQ" and nxt == "'" and i + 2 < n and (i == 0 or not re.compile(_WORD).match(sql[i - 1])):
         closing = {"[": "]", "{": "}", "(": ")", "<": ">"}.get(sql[i + 2], sql[i + 2])
         end = sql.find(closing + "'", i + 3)
         return n if end < 0 else end + 2
     if c in "'\"" or (c == "`" and dialect == "MYSQL"):
         backslash = dialect == "MYSQL" and c != "`"
         if dialect == "POSTGRESQL" and c == "'" and i > 0 and sql[i - 1] in "eE" \
-                and (i == 1 or not _WORD.match(sql[i - 2])):
+                and (i == 1 or not re.compile(_WORD).match(sql[i - 2])):
             backslash = True
         j = i + 1
         while j < n:
