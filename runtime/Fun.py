@@ -6,22 +6,53 @@
 import os
 import re
 import sys
-import json
 import math
 import time
 import zlib
+import types
 import struct
-import random
-import shutil
-import hashlib
-import inspect
-import tempfile
 import functools
 import importlib
-import threading
-import traceback
 import tkinter as tk
 from tkinter import ttk
+
+
+class _Later(object):
+    """第一次用到时才导入的标准库模块：多数窗体用不到它们，启动时就不花这份时间。"""
+    __slots__ = ("_name",)
+
+    def __init__(self, name):
+        self._name = name
+
+    def _module(self):
+        module = importlib.import_module(self._name)
+        globals()[self._name] = module
+        return module
+
+    def __getattr__(self, attr):
+        return getattr(self._module(), attr)
+
+    def __setattr__(self, attr, value):
+        if attr == "_name":
+            object.__setattr__(self, attr, value)
+        else:
+            setattr(self._module(), attr, value)
+
+    def __delattr__(self, attr):
+        delattr(self._module(), attr)
+
+    def __repr__(self):
+        return "<module %r (not imported yet)>" % (self._name,)
+
+
+json = _Later("json")
+random = _Later("random")
+shutil = _Later("shutil")
+hashlib = _Later("hashlib")
+inspect = _Later("inspect")
+tempfile = _Later("tempfile")
+threading = _Later("threading")
+traceback = _Later("traceback")
 
 # ---------------- 运行时状态 ----------------
 root = None                 # 主窗口，main.py 里 Fun.root = root
@@ -3812,8 +3843,9 @@ _DB_DRIVERS = {
     "SQLSERVER": ("pyodbc", "连 SQLServer 需要 pyodbc：pip install pyodbc"),
     "ORACLE": ("oracledb", "连 Oracle 需要 oracledb：pip install oracledb"),
 }
-_WORD = re.compile(r"[\w$]")
-_DOLLAR_TAG = re.compile(r"\$(?:[A-Za-z_\u0080-\uffff][\w]*)?\$")
+# 只在拆分 SQL 时用到：第一次用时才编译（re 会记住编译结果），不占程序启动的时间
+_WORD = r"[\w$]"
+_DOLLAR_TAG = r"\$(?:[A-Za-z_\u0080-\uffff][\w]*)?\$"
 
 
 def _sql_skip(sql, i, dialect):
@@ -3839,19 +3871,19 @@ def _sql_skip(sql, i, dialect):
             else:
                 j += 1
         return j
-    if dialect == "POSTGRESQL" and c == "$" and (i == 0 or not _WORD.match(sql[i - 1])):
-        m = _DOLLAR_TAG.match(sql, i)
+    if dialect == "POSTGRESQL" and c == "$" and (i == 0 or not re.compile(_WORD).match(sql[i - 1])):
+        m = re.compile(_DOLLAR_TAG).match(sql, i)
         if m:
             end = sql.find(m.group(0), m.end())
             return n if end < 0 else end + len(m.group(0))
-    if dialect == "ORACLE" and c in "qQ" and nxt == "'" and i + 2 < n and (i == 0 or not _WORD.match(sql[i - 1])):
+    if dialect == "ORACLE" and c in "qQ" and nxt == "'" and i + 2 < n and (i == 0 or not re.compile(_WORD).match(sql[i - 1])):
         closing = {"[": "]", "{": "}", "(": ")", "<": ">"}.get(sql[i + 2], sql[i + 2])
         end = sql.find(closing + "'", i + 3)
         return n if end < 0 else end + 2
     if c in "'\"" or (c == "`" and dialect == "MYSQL"):
         backslash = dialect == "MYSQL" and c != "`"
         if dialect == "POSTGRESQL" and c == "'" and i > 0 and sql[i - 1] in "eE" \
-                and (i == 1 or not _WORD.match(sql[i - 2])):
+                and (i == 1 or not re.compile(_WORD).match(sql[i - 2])):
             backslash = True
         j = i + 1
         while j < n:
@@ -4716,19 +4748,30 @@ _KW_ALIASES = {
 
 
 def _kelo_wrap(fn):
-    """让函数接受中文参数名：先按别名表翻译，仍不认识的依次补到还没给值的位置参数上。"""
-    try:
-        params = list(inspect.signature(fn).parameters.values())
-    except (TypeError, ValueError):
-        return fn
-    known = set(p.name for p in params if p.kind in (p.POSITIONAL_OR_KEYWORD, p.KEYWORD_ONLY))
-    slots = [p.name for p in params if p.kind == p.POSITIONAL_OR_KEYWORD]
-    open_kw = any(p.kind == p.VAR_KEYWORD for p in params)
+    """让函数接受中文参数名：先按别名表翻译，仍不认识的依次补到还没给值的位置参数上。
+    参数表在第一次带关键字参数调用时才读（启动时给几百个函数读参数表太慢）。"""
+    shape = []   # [已知参数名, 位置参数名, 是否接受 **kwargs]；读不出参数表时为 [None]
+
+    def _shape():
+        if not shape:
+            try:
+                params = list(inspect.signature(fn).parameters.values())
+            except (TypeError, ValueError):
+                shape.append(None)
+                return None
+            shape.append(set(p.name for p in params if p.kind in (p.POSITIONAL_OR_KEYWORD, p.KEYWORD_ONLY)))
+            shape.append([p.name for p in params if p.kind == p.POSITIONAL_OR_KEYWORD])
+            shape.append(any(p.kind == p.VAR_KEYWORD for p in params))
+        return shape if shape[0] is not None else None
 
     @functools.wraps(fn)
     def _kelo_call(*args, **kwargs):
         if not kwargs:
             return fn(*args)
+        read = _shape()
+        if read is None:
+            return fn(*args, **kwargs)
+        known, slots, open_kw = read
         given, unknown = {}, []
         for key, value in kwargs.items():
             name = key if key in known else _KW_ALIASES.get(key, key)
@@ -4750,7 +4793,7 @@ def _kelo_wrap(fn):
 def _kelo_wrap_module():
     namespace = globals()
     for name, obj in list(namespace.items()):
-        if not name.startswith("_") and inspect.isfunction(obj) and obj.__module__ == __name__:
+        if not name.startswith("_") and isinstance(obj, types.FunctionType) and obj.__module__ == __name__:
             namespace[name] = _kelo_wrap(obj)
 
 

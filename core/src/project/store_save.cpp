@@ -205,10 +205,13 @@ Result<void> ProjectStore::SaveAs(std::string_view folder) {
 }
 
 Result<void> ProjectStore::Save(std::string_view runtime, bool overwrite) {
+  // True when the project file on disk was just seen to be the one this store last read or wrote.
+  bool project_file_as_known = false;
   if (disk_hash_) {
     const DiskReport disk = CheckDisk();
     if (disk.folder_gone) return Error(std::string(kFolderGone));
     if (!overwrite && !disk.changed.empty()) return Error(std::string(kDiskChanged));
+    project_file_as_known = disk.changed.empty();
   }
   const uint64_t seq_at_start = edit_seq_;
   auto gathered = GatherExistingTexts();
@@ -220,11 +223,16 @@ Result<void> ProjectStore::Save(std::string_view runtime, bool overwrite) {
   if (!files) return Error(files.error());
   // Files whose text is already on disk are left alone: a change to one widget rewrites its
   // form's module and the project file, not every file of the project.
+  // The project file on disk was hashed just above: a new text with another hash differs from it
+  // without reading the file again and comparing megabytes.
+  const uint64_t project_hash = ContentHash(files->back().content);
+  const bool project_changed = project_file_as_known && project_hash != *disk_hash_;
   std::vector<OutFile> out;
   out.reserve(files->size());
   for (const OutputFile& file : *files) {
     if (reuse && reuse->on_disk.count(file.rel)) continue;
-    if (context_.fs->HasContent(JoinPath(dir_, file.rel), file.content)) continue;
+    const bool known_changed = project_changed && &file == &files->back();
+    if (!known_changed && context_.fs->HasContent(JoinPath(dir_, file.rel), file.content)) continue;
     out.push_back({file.rel, file.content});
   }
   // A save killed mid-write leaves its temporary files beside their targets; they go now.
@@ -237,7 +245,7 @@ Result<void> ProjectStore::Save(std::string_view runtime, bool overwrite) {
     if (context_.fs->IsDir(dir_) && !context_.fs->CanWrite(dir_)) return Error(std::string(kReadOnly));
     return Error(written.error());
   }
-  disk_hash_ = ContentHash(files->back().content);
+  disk_hash_ = project_hash;
   // The record follows the files it describes. Lost or cut short, it only costs a full
   // generation next time: a module is taken from disk only when its text is as recorded.
   if (reuse && !reuse->record.empty() && reuse->record != reuse->old_record) {
