@@ -87,6 +87,17 @@ try {
   await page.click(editor);
   await page.keyboard.press('Control+End');
   await page.keyboard.press('Enter');
+  // Host calls made while typing, by command: the rules a keystroke needs are in the page already.
+  const calls = new Map();
+  let typing = false;
+  page.on('request', (r) => {
+    if (!typing || !r.url().includes('/api/invoke')) return;
+    let cmd = '?';
+    try {
+      cmd = JSON.parse(r.postData() ?? '{}').cmd ?? '?';
+    } catch {}
+    calls.set(cmd, (calls.get(cmd) ?? 0) + 1);
+  });
   await page.evaluate(() => {
     const w = window;
     w.__keys = [];
@@ -104,6 +115,7 @@ try {
   }
   const text = '    Fun.set_text("Label1", Fun.get_text("Entry1"))';
   let typed = 0;
+  typing = true;
   while (typed < chars) {
     for (const ch of text) {
       if (typed >= chars) break;
@@ -118,6 +130,7 @@ try {
     await page.keyboard.press('Shift+Home');
     await page.keyboard.press('Delete');
   }
+  typing = false;
   await page.waitForTimeout(200);
   const keys = await page.evaluate(() => window.__keys);
   if (cdp) {
@@ -126,6 +139,8 @@ try {
     console.log(heaviest(profile, 25));
   }
   console.log(`code view keystroke to paint, ${LINES}-line file, completions on: ${fmt(keys)} (${keys.length} keys; goal p95 <= 16 ms)`);
+  const listed = [...calls].map(([cmd, n]) => `${cmd} ${n}`).join(', ');
+  console.log(`host calls while typing: ${[...calls.values()].reduce((a, b) => a + b, 0)}${listed ? ` (${listed})` : ''}`);
   await page.close();
 } finally {
   await browser.close();

@@ -53,7 +53,7 @@ void AddFile(const SourceFile& file, std::map<std::string, Definition>& into) {
     if (!name || name->second || into.count(name->first)) continue;
     // `def name(`: the parameter list follows the name.
     std::string_view after = lines[i];
-    after = after.substr(after.find(name->first) + name->first.size());
+    after = after.substr(after.find(name->first, after.find("def") + 3) + name->first.size());
     if (!Trim(after).starts_with('(')) continue;
     size_t header = i;
     while (header + 1 < lines.size() && scan[header + 1].kind == codegen::PyLineKind::Continued &&

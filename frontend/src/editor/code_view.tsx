@@ -219,8 +219,8 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   // One indentation unit per file, detected by the core when the file opens.
   const indentConf = useRef(new Compartment());
 
-  // Where the project's functions are defined, found by the core: asked when the file list
-  // changes and again when Ctrl goes down after an edit, never while typing.
+  // Where the project's functions are defined, found by the core: asked when Ctrl goes down (or
+  // a Ctrl+hover or Ctrl+click comes) after the files or the text changed, never while typing.
   const defs = useRef<{ index: DefinitionIndex | null; stale: boolean; pending: Promise<DefinitionIndex | null> | null }>({
     index: null,
     stale: true,
@@ -249,7 +249,6 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   };
   useEffect(() => {
     defs.current.stale = true;
-    if (files) void refreshDefs();
   }, [files]);
 
   const widgetNamed = (name: string) => {

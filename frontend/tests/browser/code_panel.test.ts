@@ -94,6 +94,7 @@ describe('side panel and navigation', () => {
     await page.click('[data-panel-tab="functions"]');
     await page.click('[data-nav-function="Button2_click"]');
     expect(await activeLine()).toContain('def Button2_click');
+    if (process.env.KELO_SHOTS) await page.screenshot({ path: `${process.env.KELO_SHOTS}/function-navigator.png` });
   });
 
   it('Ctrl+click on a runtime call opens its definition and Escape comes back', async () => {

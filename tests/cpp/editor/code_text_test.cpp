@@ -147,7 +147,7 @@ TEST(Definitions, RuntimeNamesInTheRuntimeModuleOtherNamesInUserFilesFirst) {
       {"Fun.py", "import os\n\ndef show(name, visible=True):\n    \"\"\"显示或隐藏控件。\n    第二行\n    \"\"\"\n", true},
       {"Form1_cmd.py",
        "import Fun\n\n'''\ndef hide():  (an example in a string defines nothing)\n'''\n\n"
-       "async def show(x,\n               y):\n    # 自己的 show\n    pass\n\nclass Fun:\n    def set(self):\n        pass\n",
+       "async def show(x,\n               y):\n    # 自己的 show\n    pass\n\nclass Fun:\n    def set(self):\n        pass\n\ndef d(): pass\n",
        false},
   };
   const DefinitionIndex index = IndexDefinitions(files);
@@ -162,6 +162,8 @@ TEST(Definitions, RuntimeNamesInTheRuntimeModuleOtherNamesInUserFilesFirst) {
   EXPECT_EQ(index.project.at("show").doc, std::vector<std::string>{"自己的 show"});
   // A method is found; a class, a name in a string and a name only called are not.
   EXPECT_EQ(index.project.at("set").line, 13);
+  // A name spelled inside the keyword is still found after it.
+  EXPECT_EQ(index.project.count("d"), 1u);
   EXPECT_FALSE(index.project.count("hide"));
   EXPECT_FALSE(index.project.count("Fun"));
   EXPECT_FALSE(index.runtime.count("set"));
