@@ -116,10 +116,14 @@ def main():
             return
         kelo = idle_memory([studio, project], env, ready_title="MemBench")
         floor = idle_memory([bare], env)
+        # The studio's window paints without GL compositing; the same bare view painting that way
+        # shows what the page itself costs.
+        flat = idle_memory([bare, "--no-compositing"], env)
         print("idle memory 3 s after ready (the process and its web processes):")
         print(f"  kelo-studio, project open  PSS {kelo[0] / 1024:6.0f} MiB  RSS {kelo[1] / 1024:6.0f} MiB  ({', '.join(kelo[2])})")
         print(f"  bare web view              PSS {floor[0] / 1024:6.0f} MiB  RSS {floor[1] / 1024:6.0f} MiB  ({', '.join(floor[2])})")
-        print(f"  PSS ratio                  {kelo[0] / floor[0]:6.2f}  (goal <= 1.3)")
+        print(f"  bare web view, no GL       PSS {flat[0] / 1024:6.0f} MiB  RSS {flat[1] / 1024:6.0f} MiB  ({', '.join(flat[2])})")
+        print(f"  PSS ratio                  {kelo[0] / floor[0]:6.2f}  (goal <= 1.3; {kelo[0] / flat[0]:.2f} against the bare view without GL)")
 
 
 if __name__ == "__main__":

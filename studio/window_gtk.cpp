@@ -116,6 +116,9 @@ bool GtkHostWindow::Build() {
   PaintOnce();
 
   WebKitWebContext* context = webkit_web_context_get_default();
+  // One local page that is never navigated away from: no memory cache of other pages, no
+  // back/forward cache.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, "kelo", &GtkHostWindow::OnScheme, this, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "kelo");
 
@@ -127,6 +130,13 @@ bool GtkHostWindow::Build() {
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("KELO_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // The screens are flat 2D panels that the CPU paints quickly; a composited (GL) page keeps a
+  // GL context and tile buffers for every layer in the web process, which more than doubled its
+  // idle memory. KELO_GPU=1 turns compositing back on (to compare, or on a machine where it
+  // pays off).
+  if (g_getenv("KELO_GPU") == nullptr) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&GtkHostWindow::OnScriptDialog), this);
   GdkRGBA background{};
   gdk_rgba_parse(&background, colour.c_str());

@@ -2,7 +2,7 @@
 // Clicking a row activates its form and selects the row; double-clicking another form's row makes
 // it the entry form; a widget row dragged away carries the widget's name (binding fields take it).
 import { Component } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
 import { Icon } from '../ui/icons';
@@ -12,6 +12,8 @@ import { ancestors, treeRows, type TreeRow } from './tree_rows';
 import { designView } from './view_state';
 
 export const TREE_MIN_H = 80;
+/** A row's height in pixels (`.dz-tree-row` in app.css). */
+const ROW_H = 22;
 
 const failed = (err: unknown) => toast('err', (err as Error).message);
 
@@ -22,6 +24,10 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
   const entry = String(model.state.meta.entryFormId ?? '');
   const form = model.activeForm();
   const sel = model.state.selection;
+  // The first drawing holds only the rows the box shows, so that a big form reaches the screen
+  // sooner; the rest follow right after that first paint.
+  const [whole, setWhole] = useState(false);
+  useEffect(() => setWhole(true), []);
 
   // Selecting a widget opens the nodes above it.
   useEffect(() => {
@@ -33,7 +39,7 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
       model.notify();
     }
     box.current?.querySelector(`[data-tree-id="${CSS.escape(sel)}"]`)?.scrollIntoView({ block: 'nearest' });
-  }, [sel, form?.id]);
+  }, [sel, form?.id, whole]);
 
   const pick = async (r: TreeRow) => {
     if (r.formId !== model.state.activeFormId) await model.op('setActiveForm', { id: r.formId });
@@ -80,7 +86,8 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
 
   const hidden = new Set(view.collapsed);
   for (const id of model.state.formOrder) if (folded(id)) hidden.add(id);
-  const rows = treeRows(model.forms(), hidden);
+  const all = treeRows(model.forms(), hidden);
+  const rows = whole ? all : all.slice(0, Math.ceil(view.treeHeight / ROW_H) + 1);
   return (
     <section class="dz-tree" data-region="structure">
       <button type="button" class="dz-tree-head" aria-expanded={!view.treeClosed} onClick={() => {
@@ -99,6 +106,7 @@ export function StructureTree({ ctx }: { ctx: EditorContext }) {
                 : r.formId === model.state.activeFormId && isSelected(model.state, r.id);
               return <Row key={r.id} r={r} on={on} open={!hidden.has(r.id)} entry={r.id === entry} act={act} />;
             })}
+            {rows.length < all.length && <div aria-hidden="true" style={{ height: `${(all.length - rows.length) * ROW_H}px` }} />}
           </div>
           <div class="dz-tree-split" role="separator" aria-orientation="horizontal" onPointerDown={onSplit} />
         </>
