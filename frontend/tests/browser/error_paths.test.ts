@@ -244,10 +244,10 @@ describe('the project folder itself', () => {
       const before = projectText();
       await roPage.goto(ro.url);
       await roPage.waitForSelector('body[data-ready="true"]');
-      await roPage.click(`[data-recent="${dir}"]`);
+      await roPage.dblclick(`[data-recent="${dir}"]`);
       await roPage.waitForSelector('[data-screen="editor"]');
       await roPage.waitForSelector('[data-message]:has-text("只读")');
-      await invoke('store_op', { op: 'addWidget', args: { type: 'Checkbutton', x: 40, y: 40 } }, ro);
+      await invoke('store_op', { op: 'addWidget', args: { type: 'CheckBox', x: 40, y: 40 } }, ro);
       await roPage.click('[data-action="save"]');
       await roPage.waitForSelector('[data-dialog="read-only"]');
       expect(await roPage.textContent('[data-dialog="read-only"]')).toContain('你的修改还在编辑器里');
@@ -264,7 +264,7 @@ describe('the project folder itself', () => {
       await roPage.fill('[data-field="copy-folder"]', copy);
       await roPage.click('[data-action="disk.saveCopy"]');
       await roPage.waitForSelector('[data-dialog="read-only"]', { state: 'detached' });
-      expect(JSON.stringify(JSON.parse(readFileSync(join(copy, 'project.kelo.json'), 'utf8')).forms[0].widgets)).toContain('Checkbutton');
+      expect(JSON.stringify(JSON.parse(readFileSync(join(copy, 'project.kelo.json'), 'utf8')).forms[0].widgets)).toContain('CheckBox');
       expect(readFileSync(join(copy, handler), 'utf8')).toContain('mine = 3');
       expect((await state(ro)).dirty).toBe(false);
       expect(projectText()).toBe(before);
