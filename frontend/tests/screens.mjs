@@ -167,7 +167,7 @@ async function dialogs(page, w, lang, theme) {
     await page.click('[data-prop="pages"]');
     await page.waitForSelector('[data-dialog="notebook-pages"]');
   });
-  await addWidget(page, 'widgets', 'PanedWindow', 'PanedWindow1');
+  await addWidget(page, 'widgets', 'PanedWindow', 'Paned1');
   await dialogShot(page, 'pane-form', tag, async () => {
     await page.click('[data-prop="leftForm"]');
     await page.waitForSelector('[data-dialog="pane-form"]');
