@@ -1,5 +1,6 @@
 #include "kelo/python/commands.hpp"
 
+#include "kelo/common/text.hpp"
 #include "kelo/python/ai_check.hpp"
 #include "kelo/python/installers.hpp"
 #include "kelo/python/interpreters.hpp"
@@ -18,6 +19,11 @@ std::vector<std::string> Strings(const Json& list) {
 }
 
 std::string Str(const Json& args, const char* key) { return args[key].get<std::string>(); }
+
+std::string PythonFromPackageManager(const Json& args) {
+  const text::Lang lang = args.contains("lang") ? text::ParseLang(Str(args, "lang")) : text::Lang::Zh;
+  return text::T(lang, kPythonFromPackageManagerKey);
+}
 
 }  // namespace
 
@@ -78,14 +84,14 @@ Result<Json> HasPyInstallerCommand(host::CommandContext&, const Json& args) {
 // there, and then the package manager is named instead: nothing is downloaded or run.
 Result<Json> DownloadPythonInstallerCommand(host::CommandContext&, const Json& args) {
   if (auto valid = CheckPythonVersion(Str(args, "version")); !valid) return Error(valid.error());
-  return Error(kPythonFromPackageManager);
+  return Error(PythonFromPackageManager(args));
 }
 
 Result<Json> InstallPythonInstallerCommand(host::CommandContext&, const Json& args) {
   auto checked = CheckDownloadedInstaller(Str(args, "path"), &IsPythonInstallerName,
                                           "这不是 Kelo 下载的安装包");
   if (!checked) return Error(checked.error());
-  return Error(kPythonFromPackageManager);
+  return Error(PythonFromPackageManager(args));
 }
 
 Result<Json> DownloadRustupInstallerCommand(host::CommandContext&, const Json&) {

@@ -86,10 +86,13 @@ Json CommandRunner::Dispatch(const std::string& name, ParsedArgs args, Binding* 
                                           "检查工程目录是否可写，再运行 kelo save"));
       }
     }
+    // A batch saves only when every step succeeded (its data says so) and it was not told not to.
+    const bool batch_saved = name == "batch" && outcome.data().value("ok", false) &&
+                             !inv.args().Bool("no-save").value_or(false);
     Json envelope = SuccessEnvelope(name, std::move(outcome.data()));
     // Saved under an editor's feet: the editor finds the change before its next save and asks;
     // the user here is told so, and nothing is refused.
-    if (!inv.bound() && inv.has_store() && env_.editor_holding && (command->mutates || name == "save")) {
+    if (!inv.bound() && inv.has_store() && env_.editor_holding && (command->mutates || name == "save" || batch_saved)) {
       if (std::optional<long> pid = env_.editor_holding(inv.store().dir())) {
         envelope["warnings"] = Json::array({text::T(inv.lang(), "cli.editorOpen", {std::to_string(*pid)})});
       }

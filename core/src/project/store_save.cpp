@@ -190,11 +190,17 @@ Result<void> ProjectStore::SaveAs(std::string_view folder) {
     if (!entries) return Error(entries.error());
     if (!entries->empty()) return Error(std::string(kExists));
   }
+  // The handler code goes along from the old folder while it can still be read (a read-only
+  // folder); the new folder would otherwise get fresh stubs in place of the user's code.
+  const uint64_t seq_at_start = edit_seq_;
+  auto gathered = GatherExistingTexts();
+  if (!gathered) return Error(gathered.error());
+  gathered->unreadable.clear();
   const std::string old_dir = dir_;
   const std::optional<uint64_t> old_hash = disk_hash_;
   dir_ = target;
   disk_hash_.reset();
-  auto saved = Save();
+  auto saved = SaveGathered({}, seq_at_start, std::move(*gathered));
   if (!saved) {
     dir_ = old_dir;
     disk_hash_ = old_hash;
@@ -216,10 +222,14 @@ Result<void> ProjectStore::Save(std::string_view runtime, bool overwrite) {
   const uint64_t seq_at_start = edit_seq_;
   auto gathered = GatherExistingTexts();
   if (!gathered) return Error(gathered.error());
+  return SaveGathered(runtime, seq_at_start, std::move(*gathered));
+}
+
+Result<void> ProjectStore::SaveGathered(std::string_view runtime, uint64_t seq_at_start, Gathered gathered) {
   FileModuleGuard guard(project_.json());
   std::optional<ModuleReuse> reuse;
   if (!context_.generator_stamp.empty()) reuse.emplace();
-  auto files = GenerateKeepingModule(runtime, *gathered, reuse ? &*reuse : nullptr);
+  auto files = GenerateKeepingModule(runtime, gathered, reuse ? &*reuse : nullptr);
   if (!files) return Error(files.error());
   // Files whose text is already on disk are left alone: a change to one widget rewrites its
   // form's module and the project file, not every file of the project.
@@ -252,7 +262,7 @@ Result<void> ProjectStore::Save(std::string_view runtime, bool overwrite) {
     (void)context_.fs->WriteCacheFile(JoinPath(dir_, kBuildRecordFile), reuse->record);
   }
   guard.Keep();
-  stale_main_module_ = gathered->stale_main_module;
+  stale_main_module_ = gathered.stale_main_module;
   DropPendingForms();
   // An edit that arrived while the files were written is not on disk yet.
   if (edit_seq_ == seq_at_start) dirty_ = false;

@@ -79,7 +79,7 @@ describe('wrappers', () => {
       return '/tmp/kelo-python-3.11.9-amd64.exe';
     });
     const seen: unknown[] = [];
-    const path = await downloadPythonInstaller('3.11.9', (p) => seen.push(p));
+    const path = await downloadPythonInstaller('3.11.9', 'en', (p) => seen.push(p));
     expect(path).toBe('/tmp/kelo-python-3.11.9-amd64.exe');
     expect(seen).toEqual([{ received: 5, total: 9 }]);
     deliver('python-download', { version: '3.11.9', received: 9, total: 9 });

@@ -99,9 +99,11 @@ export interface DownloadProgress {
   total: number;
 }
 
-/** Downloads the installer of `version`, reporting only that download's progress. */
+/** Downloads the installer of `version`, reporting only that download's progress; `lang` is the
+ *  language of the host's answer where it downloads nothing. */
 export async function downloadPythonInstaller(
   version: string,
+  lang: string,
   onProgress?: (progress: DownloadProgress) => void,
 ): Promise<string> {
   const off = listen('python-download', (p) => {
@@ -109,15 +111,16 @@ export async function downloadPythonInstaller(
     if (e.version === version) onProgress?.({ received: e.received, total: e.total });
   });
   try {
-    return await invokeCmd<string>('download_python_installer', { version });
+    return await invokeCmd<string>('download_python_installer', { version, lang });
   } finally {
     off();
   }
 }
 
 /** Runs a downloaded installer; resolves with its exit code. */
-export function installPythonInstaller(path: string): Promise<number> {
-  return invokeCmd<number>('install_python_installer', { path });
+/** `lang` is the language of the host's answer where it installs nothing. */
+export function installPythonInstaller(path: string, lang: string): Promise<number> {
+  return invokeCmd<number>('install_python_installer', { path, lang });
 }
 
 export async function downloadRustupInstaller(onProgress?: (progress: DownloadProgress) => void): Promise<string> {

@@ -78,6 +78,18 @@ export function pagesText(pages: Page[]): string {
 /** The title of a page added as the n-th (1-based). */
 export const newPageTitle = (n: number) => t('pages.nth', n);
 
+// A box opened from the property panel takes the focus, so that Escape (and Tab) act in it
+// rather than on the panel's button that opened it.
+function takeFocus(el: HTMLElement | null): void {
+  if (el && !el.contains(document.activeElement)) el.focus();
+}
+
+function escapeCloses(e: KeyboardEvent, onClose: () => void): void {
+  if (e.key !== 'Escape') return;
+  e.stopPropagation();
+  onClose();
+}
+
 export function PagesDialog({ ctx, form, widget, onClose }: { ctx: EditorContext; form: FormDoc; widget: WidgetDoc; onClose(): void }) {
   const [pages, setPages] = useState<Page[]>(() => {
     const read = readPages(widget.props.pages);
@@ -99,8 +111,8 @@ export function PagesDialog({ ctx, form, widget, onClose }: { ctx: EditorContext
   };
   return (
     <div class="modal-veil" onPointerDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div class="modal wide" role="dialog" aria-modal="true" data-dialog="notebook-pages" aria-label={t('pages.title')}
-        onKeyDown={(e) => e.key === 'Escape' && onClose()}>
+      <div class="modal wide" role="dialog" aria-modal="true" data-dialog="notebook-pages" aria-label={t('pages.title')} tabIndex={-1}
+        ref={takeFocus} onKeyDown={(e) => escapeCloses(e, onClose)}>
         <div class="modal-head"><h2>{t('pages.title')}</h2></div>
         <p class="modal-msg muted">{t('pages.hint')}</p>
         <div class="dz-pages">
@@ -111,15 +123,15 @@ export function PagesDialog({ ctx, form, widget, onClose }: { ctx: EditorContext
                 <option value="">{t('pages.noForm')}</option>
                 {others.map((f) => <option key={f.id} value={f.name}>{f.name}</option>)}
               </select>
-              <button type="button" class="icon-btn" aria-label="↑" disabled={i === 0} onClick={() => move(i, -1)}>↑</button>
-              <button type="button" class="icon-btn" aria-label="↓" disabled={i === pages.length - 1} onClick={() => move(i, 1)}>↓</button>
+              <button type="button" class="icon-btn" aria-label={t('pages.up')} title={t('pages.up')} disabled={i === 0} onClick={() => move(i, -1)}>↑</button>
+              <button type="button" class="icon-btn" aria-label={t('pages.down')} title={t('pages.down')} disabled={i === pages.length - 1} onClick={() => move(i, 1)}>↓</button>
               <button type="button" class="icon-btn" aria-label={t('pages.delete')} title={t('pages.delete')} onClick={() => setPages(pages.filter((_, k) => k !== i))}>✕</button>
             </div>
           ))}
         </div>
         <button type="button" data-action="pages.add" onClick={() => setPages([...pages, { title: newPageTitle(pages.length + 1), form: '' }])}>{t('pages.add')}</button>
         <footer class="modal-buttons">
-          <button type="button" onClick={onClose}>{t('common.cancel')}</button>
+          <button type="button" data-action="pages.cancel" onClick={onClose}>{t('common.cancel')}</button>
           <button type="button" class="primary" data-action="pages.ok" onClick={confirm}>{t('common.ok')}</button>
         </footer>
       </div>
@@ -145,7 +157,8 @@ export function PaneFormDialog({ ctx, form, widget, side, onClose }: {
   };
   return (
     <div class="modal-veil" onPointerDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div class="modal" role="dialog" aria-modal="true" data-dialog="pane-form" onKeyDown={(e) => e.key === 'Escape' && onClose()}>
+      <div class="modal" role="dialog" aria-modal="true" data-dialog="pane-form" aria-label={t(side === 'leftForm' ? 'pane.pickLeft' : 'pane.pickRight')}
+        tabIndex={-1} ref={takeFocus} onKeyDown={(e) => escapeCloses(e, onClose)}>
         <div class="modal-head"><h2>{t(side === 'leftForm' ? 'pane.pickLeft' : 'pane.pickRight')}</h2></div>
         {others.length === 0 && <p class="muted">{t('insert.noForms')}</p>}
         <div class="dz-form-list">
@@ -156,7 +169,7 @@ export function PaneFormDialog({ ctx, form, widget, side, onClose }: {
           ))}
         </div>
         <footer class="modal-buttons">
-          <button type="button" onClick={onClose}>{t('common.cancel')}</button>
+          <button type="button" data-action="pane.cancel" onClick={onClose}>{t('common.cancel')}</button>
         </footer>
       </div>
     </div>

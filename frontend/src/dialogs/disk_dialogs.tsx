@@ -1,6 +1,6 @@
 // What the editor asks when the disk no longer matches it: another writer changed the project
-// (reload theirs, or overwrite with mine), or the project folder is gone (save a copy elsewhere,
-// or leave). Neither loses the user's work without the user choosing so.
+// (reload theirs, or overwrite with mine), or the project folder is gone or read-only (save a copy
+// elsewhere). None loses the user's work without the user choosing so.
 import { useState } from 'preact/hooks';
 import { showLauncher } from '../app/screens';
 import type { EditorContext } from '../editor/actions/types';
@@ -58,7 +58,12 @@ export function DiskChangedDialog({ ctx, onClose }: { ctx: EditorContext; onClos
   );
 }
 
-export function FolderGoneDialog({ ctx, onClose }: { ctx: EditorContext; onClose(): void }) {
+/**
+ * The work cannot reach its own folder: it is gone, or it takes no writes. Either way the user can
+ * save a copy into another folder and go on there; a gone folder also offers the way back to the
+ * start page, a read-only one the way back to the editor with the work still unsaved in it.
+ */
+export function SaveElsewhereDialog({ ctx, reason, onClose }: { ctx: EditorContext; reason: 'gone' | 'read-only'; onClose(): void }) {
   const { app, model } = ctx;
   const [folder, setFolder] = useState(`${model.dir}_copy`);
   const [error, setError] = useState('');
@@ -84,8 +89,8 @@ export function FolderGoneDialog({ ctx, onClose }: { ctx: EditorContext; onClose
     await showLauncher(app);
   };
   return (
-    <DialogFrame name="folder-gone" title={t('disk.goneTitle')} onClose={onClose}>
-      <p data-message="err">{t('disk.goneMsg', model.dir)}</p>
+    <DialogFrame name={reason === 'gone' ? 'folder-gone' : 'read-only'} title={t(reason === 'gone' ? 'disk.goneTitle' : 'disk.readOnlyTitle')} onClose={onClose}>
+      <p data-message="err">{t(reason === 'gone' ? 'disk.goneMsg' : 'disk.readOnlyMsg', model.dir)}</p>
       <div class="field">
         <span>{t('disk.copyFolder')}</span>
         <div class="row">
@@ -101,9 +106,15 @@ export function FolderGoneDialog({ ctx, onClose }: { ctx: EditorContext; onClose
       </div>
       {error && <p class="form-error" data-message="err">{error}</p>}
       <div class="row dialog-buttons">
-        <button type="button" data-action="disk.toLauncher" onClick={() => void leave()}>
-          {t('disk.toLauncher')}
-        </button>
+        {reason === 'gone' ? (
+          <button type="button" data-action="disk.toLauncher" onClick={() => void leave()}>
+            {t('disk.toLauncher')}
+          </button>
+        ) : (
+          <button type="button" data-action="disk.keepEditing" onClick={onClose}>
+            {t('disk.keepEditing')}
+          </button>
+        )}
         <button type="button" class="primary" data-action="disk.saveCopy" disabled={busy} onClick={() => void copy()}>
           {t('disk.saveCopy')}
         </button>

@@ -207,6 +207,20 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
 
   return (
     <DialogFrame name="publish" title={t('publish.title')} onClose={onClose} wide>
+      {/* What stops the packaging comes first: on a small screen the options below scroll. */}
+      {phase === 'options' && blocked && (
+        <div class="publish-secrets" data-region="publish-secrets" data-message="err">
+          <strong>{t('publish.secretsTitle')}</strong>
+          <ul>
+            {hits!.slice(0, MAX_HITS_SHOWN).map((h) => (
+              <li data-secret={h.rel}><code>{h.rel}</code> <span class="muted">— {h.reason}</span></li>
+            ))}
+          </ul>
+          {hits!.length > MAX_HITS_SHOWN && <p class="muted">{t('publish.moreHits', hits!.length - MAX_HITS_SHOWN)}</p>}
+          {movable ? <p class="muted">{t('publish.moveHint')}</p> : <p>{blockedMsg || t('publish.blocked')}</p>}
+        </div>
+      )}
+
       {phase === 'options' && (
         <div class="publish-columns">
           <div class="publish-col">
@@ -275,19 +289,6 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
                 <input value={opt.packages} onInput={(e) => set('packages', (e.target as HTMLInputElement).value)} /></label>
             )}
           </div>
-        </div>
-      )}
-
-      {phase === 'options' && blocked && (
-        <div class="publish-secrets" data-region="publish-secrets" data-message="err">
-          <strong>{t('publish.secretsTitle')}</strong>
-          <ul>
-            {hits!.slice(0, MAX_HITS_SHOWN).map((h) => (
-              <li data-secret={h.rel}><code>{h.rel}</code> <span class="muted">— {h.reason}</span></li>
-            ))}
-          </ul>
-          {hits!.length > MAX_HITS_SHOWN && <p class="muted">{t('publish.moreHits', hits!.length - MAX_HITS_SHOWN)}</p>}
-          {movable ? <p class="muted">{t('publish.moveHint')}</p> : <p>{blockedMsg || t('publish.blocked')}</p>}
         </div>
       )}
 

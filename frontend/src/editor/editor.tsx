@@ -6,7 +6,7 @@ import type { App } from '../app/app';
 import type { StoreState } from '../api/store';
 import { BackupDialog } from '../dialogs/backup_dialog';
 import { DiagnosticsDialog } from '../dialogs/diagnostics_dialog';
-import { DiskChangedDialog, FolderGoneDialog } from '../dialogs/disk_dialogs';
+import { DiskChangedDialog, SaveElsewhereDialog } from '../dialogs/disk_dialogs';
 import { HelpDialog } from '../dialogs/help_dialog';
 import { PublishDialog } from '../dialogs/publish_dialog';
 import { t } from '../i18n';
@@ -142,7 +142,8 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
       {dialog === 'help' && <HelpDialog onClose={() => setDialog(null)} />}
       {dialog === 'publish' && <PublishDialog ctx={ctx} onClose={() => setDialog(null)} />}
       {dialog === 'disk-changed' && <DiskChangedDialog ctx={ctx} onClose={() => setDialog(null)} />}
-      {dialog === 'folder-gone' && <FolderGoneDialog ctx={ctx} onClose={() => setDialog(null)} />}
+      {dialog === 'folder-gone' && <SaveElsewhereDialog ctx={ctx} reason="gone" onClose={() => setDialog(null)} />}
+      {dialog === 'read-only' && <SaveElsewhereDialog ctx={ctx} reason="read-only" onClose={() => setDialog(null)} />}
       {dialog === 'diagnostics' && <DiagnosticsDialog settings={app.settings} onClose={() => setDialog(null)} />}
     </div>
   );

@@ -1,6 +1,6 @@
 // One answer to a failed save, wherever it started (Ctrl+S, Run, leaving the editor): a change
-// made on disk by another writer or a vanished folder opens the dialog that lets the user
-// choose; anything else is a message in the user's language.
+// made on disk by another writer, a vanished or read-only folder opens the dialog that lets the
+// user choose; anything else is a message in the user's language.
 import { t } from '../i18n';
 import { toast } from '../ui/toast';
 import type { EditorContext } from './actions/types';
@@ -13,6 +13,8 @@ export function reportSaveFailure(ctx: EditorContext, err: unknown): void {
       ctx.openDialog('disk-changed');
     } else if (err.code === 'FOLDER_GONE') {
       ctx.openDialog('folder-gone');
+    } else if (err.code === 'READ_ONLY') {
+      ctx.openDialog('read-only');
     } else {
       toast('err', err.message);
     }

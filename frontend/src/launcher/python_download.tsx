@@ -5,7 +5,7 @@ import { useState } from 'preact/hooks';
 import { openUrl } from '../api/files';
 import { downloadPythonInstaller, installPythonInstaller } from '../api/python';
 import { inHost } from '../api/transport';
-import { t } from '../i18n';
+import { getLang, t } from '../i18n';
 import { PYTHON_DOWNLOADS, PYTHON_RECOMMENDED } from './python_kinds';
 
 type Stage = { kind: 'idle' } | { kind: 'download'; pct: number | null; received: number } | { kind: 'install' } | { kind: 'detect' };
@@ -29,11 +29,11 @@ export function PythonDownload({ onInstalled }: { onInstalled(version: string): 
     }
     try {
       setStage({ kind: 'download', pct: null, received: 0 });
-      const path = await downloadPythonInstaller(version, (p) =>
+      const path = await downloadPythonInstaller(version, getLang(), (p) =>
         setStage({ kind: 'download', pct: p.total > 0 ? Math.min(100, Math.round((p.received / p.total) * 100)) : null, received: p.received }),
       );
       setStage({ kind: 'install' });
-      const code = await installPythonInstaller(path);
+      const code = await installPythonInstaller(path, getLang());
       if (code !== 0) throw new Error(t('env.dl.exitCode', code));
       setStage({ kind: 'detect' });
       await onInstalled(version);
@@ -54,7 +54,7 @@ export function PythonDownload({ onInstalled }: { onInstalled(version: string): 
         <select value={version} data-field="python-version" aria-label={t('env.dl.version')} disabled={busy}
           onChange={(e) => setVersion((e.target as HTMLSelectElement).value)}>
           {PYTHON_DOWNLOADS.map((v) => (
-            <option value={v}>{v === PYTHON_RECOMMENDED ? `${v}（${t('env.dl.recommended')}）` : v}</option>
+            <option value={v}>{v === PYTHON_RECOMMENDED ? t('env.dl.recommended', v) : v}</option>
           ))}
         </select>
         <button type="button" data-action="env.download-python" disabled={busy} onClick={() => void start()}>

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { hasNativePickers, listDir, pickDirectory, pickFile, type DirEntry } from '../api/files';
 import { t } from '../i18n';
+import { useFocusTrap } from './focus_trap';
 
 export function splitPath(typed: string): { base: string; prefix: string } {
   const cut = Math.max(typed.lastIndexOf('/'), typed.lastIndexOf('\\'));
@@ -162,9 +163,13 @@ export function PathChooserHost() {
 
 function PathChooser({ p }: { p: Pending }) {
   const [value, setValue] = useState(p.start);
+  const box = useRef<HTMLDivElement>(null);
+  useFocusTrap(box);
+  // The path is what the user came to type: the field has the focus (and with it, Escape works).
+  useEffect(() => box.current?.querySelector<HTMLInputElement>('input')?.focus(), []);
   return (
     <div class="modal-veil">
-      <div class="modal" role="dialog" aria-modal="true" aria-label={p.title} data-dialog="path"
+      <div class="modal" role="dialog" aria-modal="true" aria-label={p.title} data-dialog="path" ref={box}
         onKeyDown={(e) => e.key === 'Escape' && finish(null)}>
         <div class="modal-head">
           <h2>{p.title}</h2>

@@ -100,6 +100,57 @@ describe('environment page', () => {
   }, 120_000);
 });
 
+// Detection honestly finds nothing: a fresh settings folder, no interpreter on the search path,
+// a home without pyenv or conda, and the system's own interpreter hidden in a mount namespace.
+const HIDE_SYSTEM_PYTHON = [
+  '/usr/bin/unshare', ...(process.getuid?.() === 0 ? [] : ['--map-root-user']), '--mount', '--propagation', 'private',
+  '/bin/sh', '-c',
+  'for f in /usr/bin/python3 /usr/local/bin/python3; do if [ -e "$f" ]; then /usr/bin/mount --bind /dev/null "$f" || exit 97; fi; done; exec "$0" "$@"',
+];
+
+describe('no Python found', () => {
+  it.each([
+    { lang: 'zh', recommended: '3.11.9（推荐）', linux: '在 Linux 上，Python 由系统的软件包管理器提供', answer: '此系统上的 Python 由软件包管理器提供' },
+    { lang: 'en', recommended: '3.11.9 (recommended)', linux: "On Linux, Python comes from the system's package manager", answer: 'Python on this system comes from its package manager' },
+  ])('$lang: the download box offers the versions, the recommended one, and the package manager', async (c) => {
+    const home = tempDir('kelo-env-none-');
+    mkdirSync(join(home, 'com.kelo.designer'), { recursive: true });
+    writeFileSync(join(home, 'com.kelo.designer', 'config.json'), JSON.stringify({ language: c.lang }));
+    const studio = await startStudio(home, [], { PATH: tempDir('kelo-env-nopath-'), HOME: home, PYENV_ROOT: '', CONDA_EXE: '', CONDA_PREFIX: '', CONDA_ROOT: '' }, HIDE_SYSTEM_PYTHON);
+    const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    try {
+      await page.goto(studio.url);
+      await page.waitForSelector('body[data-ready="true"]');
+      await page.click('[data-tab="env"]');
+      await page.click('[data-action="env.detect"]');
+      await page.waitForSelector('[data-action="env.detect"]:not([disabled])', { timeout: 60_000 });
+      const box = page.locator('[data-region="python-download"]');
+      await box.waitFor();
+      expect(await page.locator('[data-card="python"] .python-list li').count()).toBe(0);
+      expect(await box.locator('[data-field="python-version"] option').allTextContents()).toEqual(
+        ['3.13.1', '3.12.8', c.recommended, '3.10.11', '3.9.13', '3.8.10']);
+      expect(await box.locator('[data-field="python-version"]').inputValue()).toBe('3.11.9');
+      expect(await box.textContent()).toContain(c.linux);
+      expect(await box.locator('code.cmd').textContent()).toBe('sudo apt install python3 python3-tk python3-venv python3-pip');
+
+      // Asked to download, the host downloads nothing and names the package manager, in the
+      // page's language.
+      await box.locator('[data-action="env.download-python"]').click();
+      const said = box.locator('[data-message="err"]');
+      await said.waitFor();
+      expect(await said.textContent()).toContain(c.answer);
+      expect(await said.textContent()).toContain('sudo apt install python3 python3-tk');
+      expect(JSON.parse(readFileSync(join(studio.configDir, 'config.json'), 'utf8')).pythonPath ?? '').toBe('');
+      expect(errors).toEqual([]);
+    } finally {
+      await page.close();
+      await studio.stop();
+    }
+  }, 60_000);
+});
+
 describe('help guide', () => {
   it('shows its pages in both languages, answers the update check honestly and plays the song', async () => {
     const { studio, page, errors } = await open({ language: 'zh', pythonPath: '/usr/bin/python3' });

@@ -2,7 +2,7 @@
 // or a handler file (the user chooses to reload or to overwrite), the project folder is deleted
 // or takes no writes, a handler has a syntax error at run time, the program is killed from
 // outside. Each gets a message in the user's language and nothing is lost without a choice.
-import { chmodSync, existsSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, existsSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -16,10 +16,10 @@ let dir: string;
 let handler: string;
 const errors: string[] = [];
 
-async function invoke<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
-  const res = await fetch(`${studio.origin}/api/invoke`, {
+async function invoke<T>(cmd: string, args: Record<string, unknown>, on: Studio = studio): Promise<T> {
+  const res = await fetch(`${on.origin}/api/invoke`, {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'X-Kelo-Token': studio.token },
+    headers: { 'Content-Type': 'application/json', 'X-Kelo-Token': on.token },
     body: JSON.stringify({ cmd, args }),
   });
   const reply = (await res.json()) as { ok: boolean; value: T; error?: string };
@@ -33,7 +33,7 @@ interface State {
   forms: Record<string, { title?: string; widgets: Array<{ name: string }> }>;
 }
 
-const state = () => invoke<State>('store_state', {});
+const state = (on: Studio = studio) => invoke<State>('store_state', {}, on);
 
 // An edit made in the editor (the page redraws from the change event), left unsaved.
 async function editInEditor(type: string): Promise<void> {
@@ -219,32 +219,58 @@ describe('the project folder itself', () => {
     dir = rescued;
   }, 60_000);
 
-  it('a read-only folder opens with a word about it and a save says why it failed', async (ctx) => {
-    // Root writes through permission bits: the case needs a folder that really refuses writes.
-    const probe = tempDir('kelo-ro-probe-');
-    chmodSync(probe, 0o555);
-    let writable = true;
-    try {
-      writeFileSync(join(probe, 'x'), 'x');
-    } catch {
-      writable = false;
-    }
-    if (writable) {
-      ctx.skip();
-      return;
-    }
+  // The folder really refuses the studio's writes: as root (which writes through permission bits)
+  // the studio runs as an unprivileged user, over a folder it may read but not write.
+  it('a read-only folder opens with a word about it; a save keeps the work and offers a copy elsewhere', async () => {
+    const asRoot = process.getuid?.() === 0;
+    const NOBODY = 65534;
+    const giveAway = (path: string) => {
+      if (!asRoot) return;
+      chmodSync(path, 0o755);
+      chownSync(path, NOBODY, NOBODY);
+      for (const entry of readdirSync(path, { recursive: true })) chownSync(join(path, String(entry)), NOBODY, NOBODY);
+    };
+    const home = settingsHome('kelo-ro-home-', '/usr/bin/python3', { recentProjects: [{ name: 'Rescued', path: dir }] });
+    giveAway(home);
+    const elsewhere = tempDir('kelo-ro-copy-');
+    giveAway(elsewhere);
+    chmodSync(work, 0o755);
     chmodSync(dir, 0o555);
+    const ro = await startStudio(home, [], { HOME: home },
+      asRoot ? ['setpriv', `--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups'] : []);
+    const roPage = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+    roPage.on('pageerror', (e) => errors.push(String(e)));
     try {
-      await page.click('[data-action="back"]');
-      await page.waitForSelector('[data-screen="launcher"]');
-      await page.click(`[data-recent="${dir}"]`);
-      await page.waitForSelector('[data-screen="editor"]');
-      await page.waitForSelector('[data-message]:has-text("只读")');
-      await editInEditor('Label');
-      await page.click('[data-action="save"]');
-      await page.waitForSelector('[data-message]:has-text("无法保存")');
-      expect((await state()).dirty).toBe(true);
+      const before = projectText();
+      await roPage.goto(ro.url);
+      await roPage.waitForSelector('body[data-ready="true"]');
+      await roPage.dblclick(`[data-recent="${dir}"]`);
+      await roPage.waitForSelector('[data-screen="editor"]');
+      await roPage.waitForSelector('[data-message]:has-text("只读")');
+      await invoke('store_op', { op: 'addWidget', args: { type: 'CheckBox', x: 40, y: 40 } }, ro);
+      await roPage.click('[data-action="save"]');
+      await roPage.waitForSelector('[data-dialog="read-only"]');
+      expect(await roPage.textContent('[data-dialog="read-only"]')).toContain('你的修改还在编辑器里');
+      expect(projectText()).toBe(before);
+      expect((await state(ro)).dirty).toBe(true);
+
+      // Keep editing: the work stays, unsaved; the next save asks again.
+      await roPage.click('[data-action="disk.keepEditing"]');
+      await roPage.waitForSelector('[data-dialog="read-only"]', { state: 'detached' });
+      await roPage.click('[data-action="save"]');
+      await roPage.waitForSelector('[data-dialog="read-only"]');
+
+      const copy = join(elsewhere, 'Copy');
+      await roPage.fill('[data-field="copy-folder"]', copy);
+      await roPage.click('[data-action="disk.saveCopy"]');
+      await roPage.waitForSelector('[data-dialog="read-only"]', { state: 'detached' });
+      expect(JSON.stringify(JSON.parse(readFileSync(join(copy, 'project.kelo.json'), 'utf8')).forms[0].widgets)).toContain('CheckBox');
+      expect(readFileSync(join(copy, handler), 'utf8')).toContain('mine = 3');
+      expect((await state(ro)).dirty).toBe(false);
+      expect(projectText()).toBe(before);
     } finally {
+      await roPage.close();
+      await ro.stop();
       chmodSync(dir, 0o755);
     }
     expect(errors).toEqual([]);

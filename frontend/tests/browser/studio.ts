@@ -43,8 +43,12 @@ export async function createProject(page: Page, template: string, name: string, 
   return join(location, name);
 }
 
-export async function startStudio(configHome: string, extraArgs: string[] = [], env: NodeJS.ProcessEnv = {}): Promise<Studio> {
-  const child = spawn(STUDIO, ['--serve', ...extraArgs], {
+/** Starts the studio in serve mode. `launcher` is a command the studio is started through (one
+ *  that ends by running its arguments: a change of user, a namespace with some files hidden). */
+export async function startStudio(configHome: string, extraArgs: string[] = [], env: NodeJS.ProcessEnv = {},
+  launcher: string[] = []): Promise<Studio> {
+  const [program, ...before] = [...launcher, STUDIO];
+  const child = spawn(program, [...before, '--serve', ...extraArgs], {
     env: { ...process.env, ...env, XDG_CONFIG_HOME: configHome },
     stdio: ['pipe', 'pipe', 'pipe'],
   });

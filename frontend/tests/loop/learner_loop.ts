@@ -43,9 +43,6 @@ export interface LoopSetup {
   shots?: string;
   /** Names the screenshots ("browser", "window"). */
   label: string;
-  /** How widgets come from the toolbox: dragged to a place (the default), or clicked, which
-   *  adds each at a free spot. */
-  toolbox?: 'drag' | 'click';
 }
 
 /** A form point as an offset into the drawn surface (its top-left is the form's 0, 0 at the zoom). */
@@ -57,11 +54,23 @@ async function surfacePoint(d: Driver, x: number, y: number): Promise<{ x: numbe
   return { x: x * zoom, y: y * zoom };
 }
 
-async function drop(d: Driver, type: string, x: number, y: number, by: 'drag' | 'click'): Promise<void> {
+// A widget dragged from the toolbox lands where it was dropped: the drop point lies on it (or
+// within one grid step of it, where its place was snapped), not where the pointer had been.
+async function drop(d: Driver, type: string, x: number, y: number): Promise<void> {
   const before = await countOf(d, '[data-widget-id]');
-  if (by === 'click') await d.click(`[data-toolbox-type="${type}"]`);
-  else await d.drag(`[data-toolbox-type="${type}"]`, '[data-form-surface="Form1"]', await surfacePoint(d, x, y));
+  await d.drag(`[data-toolbox-type="${type}"]`, '[data-form-surface="Form1"]', await surfacePoint(d, x, y));
   await d.waitUntil((n) => document.querySelectorAll('[data-widget-id]').length > n, before);
+  const off = await d.evaluate(([s, px, py]) => {
+    const surface = document.querySelector(s) as HTMLElement;
+    const box = surface.getBoundingClientRect();
+    const zoom = box.width / surface.offsetWidth;
+    const all = [...document.querySelectorAll('[data-widget-id]')];
+    const r = all[all.length - 1]!.getBoundingClientRect();
+    const [left, top] = [(r.left - box.left) / zoom, (r.top - box.top) / zoom];
+    const [right, bottom] = [left + r.width / zoom, top + r.height / zoom];
+    return Math.max(left - px, px - right, top - py, py - bottom, 0);
+  }, ['[data-form-surface="Form1"]', x, y] as const);
+  if (off > 8) throw new Error(`the ${type} dropped at ${x}, ${y} landed ${Math.round(off)} px away from it`);
 }
 
 /** The running program's window; when it never shows, the console says why. */
@@ -109,10 +118,9 @@ export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Pro
   const dir = join(work, 'Greeter');
 
   // Three widgets from the toolbox.
-  const by = setup.toolbox ?? 'drag';
-  await drop(d, 'Label', 60, 40, by);
-  await drop(d, 'Entry', 60, 100, by);
-  await drop(d, 'Button', 60, 160, by);
+  await drop(d, 'Label', 60, 40);
+  await drop(d, 'Entry', 60, 100);
+  await drop(d, 'Button', 60, 160);
   for (const n of ['Label1', 'Entry1', 'Button1']) await d.waitFor(`[data-widget-name="${n}"]`);
 
   // The Button's text and the Label's font from the property panel.

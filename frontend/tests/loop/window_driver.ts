@@ -170,15 +170,18 @@ function windowDriver(channel: Channel, win: string): Driver {
       const b = await rectOf(to);
       const [fx, fy] = [a.x + a.width / 2, a.y + a.height / 2];
       const [tx, ty] = [b.x + offset.x, b.y + offset.y];
-      // Small steps first so that the press becomes a drag, then the way over in steps (the
-      // drag-and-drop protocol answers each move), then the drop. Under Xvfb without a window
-      // manager the web view has not taken this as a drop yet, so the window's learner loop adds
-      // widgets by clicking the toolbox.
+      // Small steps first so that the press becomes a drag, then the way over in steps, then a
+      // rest on the target with one-pixel moves before the drop. The web view answers each
+      // position of the drag-and-drop protocol a little later than the pointer moves, and the
+      // toolkit drops only where the last answered position accepted it (and at that position):
+      // released straight after the last move, the drop fell where the pointer had been, or
+      // nowhere when that was still over the toolbox.
       const steps: string[] = [...focus, ...at(fx, fy), 'mousedown', '1', 'sleep', '0.1'];
       for (let i = 1; i <= 4; i++) steps.push(...at(fx + 3 * i, fy + 2 * i), 'sleep', '0.05');
       steps.push('sleep', '0.6');
       for (let i = 1; i <= 12; i++) steps.push(...at(fx + ((tx - fx) * i) / 12, fy + ((ty - fy) * i) / 12), 'sleep', '0.1');
-      steps.push(...at(tx, ty), 'sleep', '0.3', 'mouseup', '1');
+      for (let i = 0; i < 4; i++) steps.push(...at(tx + (i % 2), ty), 'sleep', '0.15');
+      steps.push(...at(tx, ty), 'sleep', '0.5', 'mouseup', '1');
       xdotool(steps);
     },
     screenshot: async (path) => {

@@ -32,7 +32,6 @@ describe('the learner loop in the window', () => {
       await learnerLoop(studio.driver, c, {
         work: tempDir('kelo-wloop-'),
         display: xserver.display,
-        toolbox: 'click',
         shots: process.env.KELO_SHOTS,
         label: 'window',
       });

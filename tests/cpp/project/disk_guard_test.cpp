@@ -57,19 +57,20 @@ TEST(JudgeDiskTest, DecidesWhatCountsAsAChange) {
   }
 }
 
-// An Fs whose project folder takes no writes (a read-only mount).
+// An Fs in which one folder takes no writes (a read-only mount).
 class ReadOnlyFs : public MemoryFs {
  public:
-  bool read_only = false;
+  std::string read_only;  //!< the folder refusing writes; empty: none
+  bool Refuses(std::string_view path) const { return !read_only.empty() && path.starts_with(read_only); }
   Result<void> WriteProject(std::string_view base, std::span<const OutFile> files) override {
-    if (read_only) return Error(std::string(files.empty() ? "" : files[0].rel) + ": Read-only file system");
+    if (Refuses(base)) return Error(std::string(files.empty() ? "" : files[0].rel) + ": Read-only file system");
     return MemoryFs::WriteProject(base, files);
   }
   Result<void> WriteFile(std::string_view path, std::string_view content) override {
-    if (read_only) return Error("Read-only file system");
+    if (Refuses(path)) return Error("Read-only file system");
     return MemoryFs::WriteFile(path, content);
   }
-  bool CanWrite(std::string_view) override { return !read_only; }
+  bool CanWrite(std::string_view path) override { return !Refuses(path); }
 };
 
 class DiskGuardTest : public StoreTest {
@@ -212,14 +213,37 @@ TEST_F(DiskGuardTest, ReadOnlyFolderIsNamedAndTheWorkStaysInMemory) {
   auto created = ProjectStore::Create("Demo", "/work", "blank", "tk", {&ro, &clock, &random, text::Lang::Zh});
   ASSERT_TRUE(created);
   auto editor = std::move(*created);
-  ro.read_only = true;
+  ro.read_only = "/work/Demo";
   editor->AddWidget("Label", 10, 10);
   EXPECT_EQ(editor->Save().error(), kReadOnly);
   EXPECT_EQ(editor->SaveWithCode({{"Demo_cmd.py", "x = 1\n", std::nullopt}}).error(), kReadOnly);
   EXPECT_TRUE(editor->dirty());
   EXPECT_EQ(Names(*editor), std::vector<std::string>{"Label1"});
-  ro.read_only = false;
+  ro.read_only.clear();
   EXPECT_TRUE(editor->Save()) << "once the folder takes writes again, the same work saves";
+}
+
+// A copy saved out of a read-only folder takes the user's handler code along, not fresh stubs.
+TEST_F(DiskGuardTest, CopyOutOfAReadOnlyFolderKeepsTheHandlerCode) {
+  ReadOnlyFs ro;
+  auto created = ProjectStore::Create("Demo", "/work", "blank", "tk", {&ro, &clock, &random, text::Lang::Zh});
+  ASSERT_TRUE(created);
+  auto editor = std::move(*created);
+  auto handler = ro.ReadFile(kHandler);
+  ASSERT_TRUE(handler);
+  const std::string mine = *handler + "\ndef mine():\n    return 42\n";
+  ASSERT_TRUE(ro.WriteFile(kHandler, mine));
+  ro.read_only = "/work/Demo";
+  editor->AddWidget("Label", 10, 10);
+  EXPECT_EQ(editor->Save().error(), kReadOnly);
+
+  ASSERT_TRUE(editor->SaveAs("/work/Copy"));
+  auto copied = ro.ReadFile("/work/Copy/Demo_cmd.py");
+  ASSERT_TRUE(copied);
+  EXPECT_NE(copied->find("def mine():\n    return 42"), std::string::npos) << *copied;
+  EXPECT_NE(ro.ReadFile("/work/Copy/project.kelo.json")->find("Label1"), std::string::npos);
+  EXPECT_EQ(*ro.ReadFile(kHandler), mine) << "the read-only original is left as it was";
+  EXPECT_FALSE(editor->dirty());
 }
 
 // The editor's operations: the refusal is a code, the list comes from checkDisk, and the code

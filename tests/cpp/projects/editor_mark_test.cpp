@@ -94,6 +94,39 @@ TEST_F(EditorMarkTest, TheCommandLineSavesAndWarnsWhileAnEditorHoldsTheProject) 
   EXPECT_FALSE(stale.contains("warnings"));
 }
 
+// A batch saves once at its end, and only when every step succeeded: it warns exactly when it
+// wrote the folder under the editor.
+TEST_F(EditorMarkTest, ABatchWarnsWhenItSavedUnderTheEditor) {
+  const long editor = static_cast<long>(::getppid());
+  MarkBy(editor);
+  commands::CommandRunner runner(Env());
+  struct Case {
+    const char* ops;
+    bool no_save;
+    bool saves;
+  };
+  const Case cases[] = {
+      {R"([{"cmd":"widget.add","type":"Button"},{"cmd":"widget.add","type":"Label"}])", false, true},
+      {R"([{"cmd":"widget.add","type":"Button"},{"cmd":"widget.add","type":"NoSuchType"}])", false, false},
+      {R"([{"cmd":"widget.add","type":"Button"}])", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ops);
+    const std::string before = ProjectFile();
+    std::vector<std::string> line = {"batch", "--lang", "en", "--json", c.ops, "--dir", dir_};
+    if (c.no_save) line.push_back("--no-save");
+    const Json done = runner.RunArgs(line);
+    ASSERT_TRUE(done.value("ok", false)) << done.dump();
+    EXPECT_EQ(ProjectFile() != before, c.saves) << done.dump();
+    if (c.saves) {
+      ASSERT_TRUE(done.contains("warnings")) << done.dump();
+      EXPECT_EQ(done["warnings"][0], text::T(text::Lang::En, "cli.editorOpen", {std::to_string(editor)}));
+    } else {
+      EXPECT_FALSE(done.contains("warnings")) << done.dump();
+    }
+  }
+}
+
 TEST_F(EditorMarkTest, AnOutsideToolSessionWarnsToo) {
   const long editor = static_cast<long>(::getppid());
   MarkBy(editor);

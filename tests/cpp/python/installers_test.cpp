@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "kelo/common/text.hpp"
 #include "kelo/host/command.hpp"
 #include "runner/test_support.hpp"
 
@@ -66,12 +67,13 @@ TEST(InstallersTest, CommandsCheckArgumentsThenNameThePackageManager) {
     std::string error;
   } cases[] = {
       {"download_python_installer", {{"version", "3.14.0"}}, "只支持 Python 3.8 ~ 3.13：3.14.0"},
-      {"download_python_installer", {{"version", "3.11.9"}}, kPythonFromPackageManager},
+      {"download_python_installer", {{"version", "3.11.9"}}, text::T(text::Lang::Zh, kPythonFromPackageManagerKey)},
+      {"download_python_installer", {{"version", "3.11.9"}, {"lang", "en"}}, text::T(text::Lang::En, kPythonFromPackageManagerKey)},
       {"install_python_installer", {{"path", (temp / "kelo-none-amd64.exe").string()}},
        "安装包不存在，请重新下载"},
       {"install_python_installer", {{"path", misnamed.string()}}, "这不是 Kelo 下载的安装包"},
       {"install_python_installer", {{"path", outside.string()}}, "安装包不在临时目录里，已拒绝执行"},
-      {"install_python_installer", {{"path", in_temp.string()}}, kPythonFromPackageManager},
+      {"install_python_installer", {{"path", in_temp.string()}}, text::T(text::Lang::Zh, kPythonFromPackageManagerKey)},
       {"download_rustup_installer", Json::object(), kRustFromPackageManager},
       {"install_rustup_installer", {{"path", in_temp.string()}}, "这不是 Kelo 下载的 rustup 安装包"},
       {"install_rustup_installer", {{"path", rustup.string()}}, kRustFromPackageManager},

@@ -25,9 +25,8 @@ Result<void> CheckDownloadedInstaller(const std::filesystem::path& path,
 
 //! Where Python and the Rust toolchain come from on systems whose package manager provides
 //! them: the installer commands answer these instead of downloading and running anything.
-inline constexpr const char* kPythonFromPackageManager =
-    "此系统上的 Python 由软件包管理器提供，不需要下载安装程序。请用它安装 Python 3 和 tkinter，"
-    "例如：sudo apt install python3 python3-tk python3-venv python3-pip";
+//! The Python answer is shown on the environment page, in the user's language.
+inline constexpr const char* kPythonFromPackageManagerKey = "env.pythonFromPackageManager";
 inline constexpr const char* kRustFromPackageManager =
     "此系统上的 Rust 工具链由软件包管理器提供，不需要下载 rustup 安装程序。请用它安装，"
     "例如：sudo apt install rustc cargo";

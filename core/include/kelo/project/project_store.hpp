@@ -335,8 +335,9 @@ class ProjectStore {
   //! when refused.
   Result<void> SaveWithCode(const std::vector<CodeWrite>& code, bool overwrite = false);
   //! Saves the project into `folder` (missing or empty) and goes on there: the way out for
-  //! work whose folder was deleted. "EXISTS" for a folder that holds files; on any failure the
-  //! store stays where it was.
+  //! work whose folder was deleted or takes no writes. The handler code still readable in the
+  //! old folder goes along. "EXISTS" for a folder that holds files; on any failure the store
+  //! stays where it was.
   Result<void> SaveAs(std::string_view folder);
   //! Compares the disk with what the store last read or wrote, and the code view's unsaved
   //! `edits` with the texts they started from.
@@ -389,6 +390,9 @@ class ProjectStore {
     std::string stale_main_module;
   };
   Result<Gathered> GatherExistingTexts() const;
+  //! The writing half of a save, over texts gathered when it began (`seq_at_start` is the edit
+  //! count then: a later edit keeps the store dirty).
+  Result<void> SaveGathered(std::string_view runtime, uint64_t seq_at_start, Gathered gathered);
   //! Form modules a save takes from disk, and the build record it writes (store_build_record.cpp).
   struct ModuleReuse;
   //! Generates with `fileModule` set to the current main module name (left set). With `reuse`,

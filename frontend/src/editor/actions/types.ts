@@ -40,7 +40,7 @@ export type ActionName =
   | 'form.add'
   | 'context.menu';
 
-export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | 'disk-changed' | 'folder-gone' | null;
+export type DialogName = 'backup' | 'help' | 'diagnostics' | 'publish' | 'disk-changed' | 'folder-gone' | 'read-only' | null;
 
 export interface EditorContext {
   app: App;
