@@ -200,7 +200,7 @@ Result<void> ProjectStore::SaveAs(std::string_view folder) {
   const std::optional<uint64_t> old_hash = disk_hash_;
   dir_ = target;
   disk_hash_.reset();
-  auto saved = SaveGathered({}, seq_at_start, std::move(*gathered));
+  auto saved = SaveGathered({}, seq_at_start, std::move(*gathered), false);
   if (!saved) {
     dir_ = old_dir;
     disk_hash_ = old_hash;
@@ -222,10 +222,11 @@ Result<void> ProjectStore::Save(std::string_view runtime, bool overwrite) {
   const uint64_t seq_at_start = edit_seq_;
   auto gathered = GatherExistingTexts();
   if (!gathered) return Error(gathered.error());
-  return SaveGathered(runtime, seq_at_start, std::move(*gathered));
+  return SaveGathered(runtime, seq_at_start, std::move(*gathered), project_file_as_known);
 }
 
-Result<void> ProjectStore::SaveGathered(std::string_view runtime, uint64_t seq_at_start, Gathered gathered) {
+Result<void> ProjectStore::SaveGathered(std::string_view runtime, uint64_t seq_at_start, Gathered gathered,
+                                        bool project_file_as_known) {
   FileModuleGuard guard(project_.json());
   std::optional<ModuleReuse> reuse;
   if (!context_.generator_stamp.empty()) reuse.emplace();
@@ -233,7 +234,7 @@ Result<void> ProjectStore::SaveGathered(std::string_view runtime, uint64_t seq_a
   if (!files) return Error(files.error());
   // Files whose text is already on disk are left alone: a change to one widget rewrites its
   // form's module and the project file, not every file of the project.
-  // The project file on disk was hashed just above: a new text with another hash differs from it
+  // A project file on disk known by its hash: a new text with another hash differs from it
   // without reading the file again and comparing megabytes.
   const uint64_t project_hash = ContentHash(files->back().content);
   const bool project_changed = project_file_as_known && project_hash != *disk_hash_;

@@ -392,7 +392,10 @@ class ProjectStore {
   Result<Gathered> GatherExistingTexts() const;
   //! The writing half of a save, over texts gathered when it began (`seq_at_start` is the edit
   //! count then: a later edit keeps the store dirty).
-  Result<void> SaveGathered(std::string_view runtime, uint64_t seq_at_start, Gathered gathered);
+  // `project_file_as_known`: the project file on disk was just seen to be the one last read or
+  // written, so its hash stands for its text.
+  Result<void> SaveGathered(std::string_view runtime, uint64_t seq_at_start, Gathered gathered,
+                            bool project_file_as_known);
   //! Form modules a save takes from disk, and the build record it writes (store_build_record.cpp).
   struct ModuleReuse;
   //! Generates with `fileModule` set to the current main module name (left set). With `reuse`,
