@@ -10,17 +10,6 @@
 namespace kelo::code {
 namespace {
 
-// UTF-16 units of valid UTF-8 text (an invalid byte counts as one unit, as its U+FFFD would).
-size_t Utf16Units(std::string_view text) {
-  size_t units = 0;
-  for (size_t i = 0; i < text.size();) {
-    const Utf8Step step = Utf8ScanAt(text, i);
-    units += step.valid && step.taken == 4 ? 2 : 1;
-    i += step.taken;
-  }
-  return units;
-}
-
 Json DefinitionJson(const editor::Definition& d) {
   return Json{{"file", d.file}, {"line", d.line}, {"def", d.def}, {"doc", d.doc}};
 }

@@ -28,15 +28,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
   }
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) out += '\n';
-    out += lines[i];
-  }
-  return out;
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view Strip(std::string_view line) {
@@ -163,7 +154,7 @@ std::string RemoveEmptyDuplicates(std::vector<std::string> lines,
       any = true;
     }
   }
-  if (!any) return JoinLines(lines);
+  if (!any) return JoinPythonLines(lines);
   // Join the kept lines, remembering where something was taken out.
   std::string out;
   std::vector<size_t> seams;

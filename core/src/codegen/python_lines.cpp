@@ -76,6 +76,15 @@ std::vector<std::string> SplitPythonLines(std::string_view text) {
   }
 }
 
+std::string JoinPythonLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
 int LeadingColumns(std::string_view line) {
   int n = 0;
   for (const char c : line) {

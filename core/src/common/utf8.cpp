@@ -94,4 +94,14 @@ std::string Utf8Prefix(std::string_view text, std::size_t count) {
   return std::string(text.substr(0, i));
 }
 
+std::size_t Utf16Units(std::string_view text) {
+  std::size_t units = 0;
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Step step = Utf8ScanAt(text, i);
+    units += step.valid && step.taken == 4 ? 2 : 1;
+    i += step.taken;
+  }
+  return units;
+}
+
 }  // namespace kelo

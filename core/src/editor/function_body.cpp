@@ -78,15 +78,6 @@ bool IsDefOf(std::string_view line, std::string_view fn) {
   return rest.starts_with("(");
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) out += '\n';
-    out += lines[i];
-  }
-  return out;
-}
-
 size_t Utf8Length(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -166,7 +157,7 @@ FunctionEdit ReplaceFunctionBody(std::string_view text, std::string_view fn, std
   for (const std::string& line : body) replaced.push_back(line.empty() ? "" : def_indent + unit + line);
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.begin() + static_cast<std::ptrdiff_t>(stop));
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(start), replaced.begin(), replaced.end());
-  edit.text = Join(lines);
+  edit.text = codegen::JoinPythonLines(lines);
   edit.first_line = static_cast<int>(start) + 1;
   edit.last_line = static_cast<int>(start + replaced.size());
   return edit;

@@ -9,31 +9,6 @@
 namespace kelo::editor {
 namespace {
 
-// Lines split at "\n"; a CRLF file keeps its "\r" on each line, and a text ending in "\n" has an
-// empty last entry, so joining with "\n" gives the text back exactly.
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (true) {
-    const size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      return lines;
-    }
-    lines.emplace_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) out += '\n';
-    out += lines[i];
-  }
-  return out;
-}
-
 std::string_view Strip(std::string_view s) {
   const size_t a = s.find_first_not_of(" \t\r\f\v");
   if (a == std::string_view::npos) return {};
@@ -83,7 +58,7 @@ std::string IndentOf(std::string_view line) {
 }  // namespace
 
 std::string RemoveFunction(std::string_view text, std::string_view fn) {
-  std::vector<std::string> lines = Lines(text);
+  std::vector<std::string> lines = codegen::SplitPythonLines(text);
   bool removed = false;
   std::vector<codegen::PyLine> scan = codegen::ScanPythonLines(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -99,7 +74,7 @@ std::string RemoveFunction(std::string_view text, std::string_view fn) {
   if (!removed) return std::string(text);
   // A function that opened the file leaves no blank lines at the top.
   while (lines.size() > 1 && IsBlank(lines.front())) lines.erase(lines.begin());
-  return Join(lines);
+  return codegen::JoinPythonLines(lines);
 }
 
 std::vector<std::string> DroppedHandlers(std::string_view saved, std::string_view edited,
@@ -126,7 +101,7 @@ std::string CleanKeysym(std::string_view text) {
 Result<HandlerInsert> InsertIntoHandler(std::string_view text, std::string_view fn,
                                         const std::vector<std::string>& add, std::string_view marker,
                                         InsertAt where) {
-  std::vector<std::string> lines = Lines(text);
+  std::vector<std::string> lines = codegen::SplitPythonLines(text);
   const bool crlf = text.find("\r\n") != std::string_view::npos;
   const std::string eol = crlf ? "\r" : "";
   const std::vector<codegen::PyLine> scan = codegen::ScanPythonLines(lines);
@@ -175,7 +150,7 @@ Result<HandlerInsert> InsertIntoHandler(std::string_view text, std::string_view 
   for (const std::string& line : add) indented.push_back(indent + line + eol);
   const size_t at = where == InsertAt::Top ? *header + 1 : std::max(end, *header + 1);
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), indented.begin(), indented.end());
-  out.text = Join(lines);
+  out.text = codegen::JoinPythonLines(lines);
   out.changed = true;
   return out;
 }

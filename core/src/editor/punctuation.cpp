@@ -19,16 +19,6 @@ const std::pair<const std::string, std::string>* EntryAt(std::string_view line, 
   return it == table.end() ? nullptr : &*it;
 }
 
-int Utf16Units(std::string_view text) {
-  int units = 0;
-  for (size_t i = 0; i < text.size();) {
-    const Utf8Step step = Utf8ScanAt(text, i);
-    units += step.valid && step.taken == 4 ? 2 : 1;
-    i += step.taken;
-  }
-  return units;
-}
-
 }  // namespace
 
 const std::map<std::string, std::string>& PunctuationTable() {
@@ -51,7 +41,7 @@ std::vector<PunctHit> ScanPunctuation(std::string_view text) {
   for (const std::string& line : codegen::SplitPythonLines(text)) {
     ++number;
     auto hit = [&](size_t at, const std::pair<const std::string, std::string>& e) {
-      hits.push_back({number, Utf16Units(std::string_view(line).substr(0, at)), at, e.first, e.second});
+      hits.push_back({number, static_cast<int>(Utf16Units(std::string_view(line).substr(0, at))), at, e.first, e.second});
     };
     lexer.ScanLine(line, [&](std::string_view l, size_t at, bool in_string) -> size_t {
       const auto* e = EntryAt(l, at);

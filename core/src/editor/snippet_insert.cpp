@@ -40,15 +40,6 @@ bool StartsBlock(std::string_view first) {
   return false;
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) out += '\n';
-    out += lines[i];
-  }
-  return out;
-}
-
 // The snippet's lines moved to `indent`, their common indentation removed.
 std::string Reindent(const std::vector<std::string>& snippet, std::string_view indent) {
   int common = -1;
@@ -66,7 +57,7 @@ std::string Reindent(const std::vector<std::string>& snippet, std::string_view i
     const size_t own = codegen::LeadingSpace(l).size();
     out.push_back(std::string(indent) + l.substr(std::min(static_cast<size_t>(std::max(common, 0)), own)));
   }
-  return Join(out);
+  return codegen::JoinPythonLines(out);
 }
 
 // The indentation a snippet takes below line `at`.

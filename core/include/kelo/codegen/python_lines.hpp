@@ -61,6 +61,9 @@ struct PyLine {
 //! The lines of a text split at "\n" (a "\r" before it stays on the line).
 std::vector<std::string> SplitPythonLines(std::string_view text);
 
+//! The lines joined with "\n": the text `SplitPythonLines` split, exactly.
+std::string JoinPythonLines(const std::vector<std::string>& lines);
+
 //! One entry per line.
 std::vector<PyLine> ScanPythonLines(const std::vector<std::string>& lines);
 

@@ -23,6 +23,10 @@ bool IsUtf8(std::string_view bytes);
 //! that follow the Unicode recommendation do.
 std::string Utf8Lossy(std::string_view bytes);
 
+//! The UTF-16 units of `text`, as an editor counts offsets: a character beyond U+FFFF is two, an
+//! invalid byte run one (the U+FFFD it would become).
+std::size_t Utf16Units(std::string_view text);
+
 //! The first `count` characters (Unicode scalar values) of valid UTF-8 text.
 std::string Utf8Prefix(std::string_view text, std::size_t count);
 
