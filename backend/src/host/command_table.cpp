@@ -102,7 +102,7 @@ const std::vector<Command>& Table() {
       // -- python
       {"detect_pythons", {{"preferred", String}, {"roots", StringArray}}, kBackground,
        &python::DetectPythonsCommand},
-      {"check_python", {{"path", String}}, kBackground, &python::CheckPythonCommand},
+      {"check_python", {{"path", String}, {"lang", String, true}}, kBackground, &python::CheckPythonCommand},
       {"create_venv", {{"basePython", String}, {"parent", String}, {"name", String}}, kInline,
        &python::CreateVenvCommand},
       {"pip_install",

@@ -20,10 +20,11 @@ std::vector<std::string> Strings(const Json& list) {
 
 std::string Str(const Json& args, const char* key) { return args[key].get<std::string>(); }
 
-std::string PythonFromPackageManager(const Json& args) {
-  const text::Lang lang = args.contains("lang") ? text::ParseLang(Str(args, "lang")) : text::Lang::Zh;
-  return text::T(lang, kPythonFromPackageManagerKey);
+text::Lang LangOf(const Json& args) {
+  return args.contains("lang") ? text::ParseLang(Str(args, "lang")) : text::Lang::Zh;
 }
+
+std::string PythonFromPackageManager(const Json& args) { return text::T(LangOf(args), kPythonFromPackageManagerKey); }
 
 }  // namespace
 
@@ -36,7 +37,7 @@ Result<Json> DetectPythonsCommand(host::CommandContext&, const Json& args) {
 }
 
 Result<Json> CheckPythonCommand(host::CommandContext&, const Json& args) {
-  auto checked = CheckInterpreter(Str(args, "path"));
+  auto checked = CheckInterpreter(Str(args, "path"), ProcessEnvironment(), LangOf(args));
   if (!checked) return Error(checked.error());
   return checked->ToJson();
 }

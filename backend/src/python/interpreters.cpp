@@ -259,15 +259,15 @@ namespace {
 
 // Runs `path` for its version and whether it has tkinter; refuses a file that does not run or
 // is not a Python 3.
-Result<Interpreter> ProbeInterpreter(const std::string& path, EnvTag tag) {
+Result<Interpreter> ProbeInterpreter(const std::string& path, EnvTag tag, text::Lang lang) {
   std::string out;
   auto code = RunQuiet({path, "-c", "import sys;print(sys.version.split()[0])"}, &out);
-  if (!code) return Error("这个文件无法作为程序运行：" + path);
+  if (!code) return Error(text::T(lang, "env.check.notProgram", {path}));
   Interpreter record;
   record.path = path;
   record.version = names::TrimSpace(out);
   if (*code != 0 || !record.version.starts_with("3.") || !IsUtf8(record.version) || !IsUtf8(path)) {
-    return Error("这不是 Python 3 解释器：" + path);
+    return Error(text::T(lang, "env.check.notPython3", {path}));
   }
   ClassifyEnvironment(path, tag, record);
   auto tk = RunQuiet({path, "-c", "import tkinter"}, nullptr);
@@ -294,25 +294,25 @@ std::vector<Interpreter> ProbeCandidates(const std::vector<Candidate>& candidate
       }
     }
 
-    if (auto record = ProbeInterpreter(path, candidate.tag)) found.push_back(std::move(*record));
+    if (auto record = ProbeInterpreter(path, candidate.tag, text::Lang::Zh)) found.push_back(std::move(*record));
   }
   return found;
 }
 
-Result<Interpreter> CheckInterpreter(const std::string& typed, const EnvLookup& env) {
+Result<Interpreter> CheckInterpreter(const std::string& typed, const EnvLookup& env, text::Lang lang) {
   std::string path = names::TrimSpace(typed);
-  if (path.empty()) return Error("请填写解释器路径");
+  if (path.empty()) return Error(text::T(lang, "env.check.empty"));
   const bool bare = path.find('/') == std::string::npos && path.find('\\') == std::string::npos;
   if (bare) {
     auto resolved = platform::FindProgram(path, env("PATH"));
-    if (!resolved) return Error("找不到这个文件：" + path);
+    if (!resolved) return Error(text::T(lang, "env.check.missing", {path}));
     path = resolved->string();
   } else if (!fs::path(path).is_absolute()) {
     // A relative path would mean something else in every project folder a run starts in.
-    return Error("请填写解释器的完整路径：" + path);
+    return Error(text::T(lang, "env.check.relative", {path}));
   }
-  if (!IsFile(path)) return Error("找不到这个文件：" + path);
-  return ProbeInterpreter(path, EnvTag::None);
+  if (!IsFile(path)) return Error(text::T(lang, "env.check.missing", {path}));
+  return ProbeInterpreter(path, EnvTag::None, lang);
 }
 
 std::vector<Interpreter> DetectPythons(const std::string& preferred,

@@ -54,9 +54,9 @@ export async function detectPythons(preferred: string, roots: string[] = []): Pr
   return dedupePythons(await invokeCmd<PythonInfo[]>('detect_pythons', { preferred, roots }));
 }
 
-/** Runs the interpreter the user named; rejects with what is wrong with it. */
-export function checkPython(path: string): Promise<PythonInfo> {
-  return invokeCmd<PythonInfo>('check_python', { path });
+/** Runs the interpreter the user named; rejects with what is wrong with it, in `lang`. */
+export function checkPython(path: string, lang: string): Promise<PythonInfo> {
+  return invokeCmd<PythonInfo>('check_python', { path, lang });
 }
 
 /** Creates (or reuses) the environment parent/name; resolves with its interpreter. */

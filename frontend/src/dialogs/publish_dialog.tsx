@@ -9,7 +9,7 @@ import {
 } from '../api/packaging';
 import { onRunExit, onRunOutput } from '../api/run_events';
 import type { EditorContext } from '../editor/actions/types';
-import { t } from '../i18n';
+import { fromHostText, t } from '../i18n';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
 import { DialogFrame } from './dialog_frame';
@@ -213,7 +213,7 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
           <strong>{t('publish.secretsTitle')}</strong>
           <ul>
             {hits!.slice(0, MAX_HITS_SHOWN).map((h) => (
-              <li data-secret={h.rel}><code>{h.rel}</code> <span class="muted">— {h.reason}</span></li>
+              <li data-secret={h.rel}><code>{h.rel}</code> <span class="muted">— {fromHostText('publish.reason.', h.reason)}</span></li>
             ))}
           </ul>
           {hits!.length > MAX_HITS_SHOWN && <p class="muted">{t('publish.moreHits', hits!.length - MAX_HITS_SHOWN)}</p>}

@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { format, setLang, t } from './index';
+import { format, fromHostText, setLang, t } from './index';
 import zh from '../../../data/i18n/zh.json';
 import en from '../../../data/i18n/en.json';
 
@@ -29,6 +29,17 @@ describe('texts', () => {
     ['{x} {}', ['a'], '{x} {}'],
   ])('formats %s', (pattern, args, expected) => {
     expect(format(pattern, args)).toBe(expected);
+  });
+
+  it('puts a fixed host text into the page language by its Chinese text', () => {
+    setLang('en');
+    expect(fromHostText('publish.reason.', '本机配置文件')).toBe("this computer's settings file");
+    expect(fromHostText('publish.reason.', '含有密钥字段')).toBe('holds a key field');
+    // Texts the dictionary does not hold, or holds under another prefix, pass unchanged.
+    expect(fromHostText('publish.reason.', '磁盘已满')).toBe('磁盘已满');
+    expect(fromHostText('publish.reason.', zh['publish.title'])).toBe(zh['publish.title']);
+    setLang('zh');
+    expect(fromHostText('publish.reason.', '本机配置文件')).toBe('本机配置文件');
   });
 
   it('has every key in both languages', () => {

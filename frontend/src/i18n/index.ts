@@ -29,6 +29,15 @@ export function t(key: string, ...args: unknown[]): string {
   return format(text, args);
 }
 
+/** A fixed Chinese text the host sent, in the page's language: the key under `prefix` whose
+ *  Chinese text it is; the text itself when none is. */
+export function fromHostText(prefix: string, text: string): string {
+  for (const [key, zhText] of Object.entries(dictionaries.zh)) {
+    if (key.startsWith(prefix) && zhText === text) return t(key);
+  }
+  return text;
+}
+
 /** A Chinese/English pair picked by the current language. */
 export function pick(zhText: string, enText: string): string {
   return current === 'en' ? enText : zhText;

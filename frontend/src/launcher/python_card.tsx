@@ -5,7 +5,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { checkPython, createVenv, detectPythons, type PythonInfo } from '../api/python';
 import type { App } from '../app/app';
-import { t } from '../i18n';
+import { getLang, t } from '../i18n';
 import { choosePath, PathField } from '../ui/path_field';
 import { toast } from '../ui/toast';
 import { PythonDownload } from './python_download';
@@ -59,7 +59,7 @@ export function PythonCard({ app }: { app: App }) {
     }
     setChecking(true);
     try {
-      const found = await checkPython(path);
+      const found = await checkPython(path, getLang());
       choose(found.path);
       setDraft(found.path);
       setNote({ level: 'ok', text: t(found.hasTkinter ? 'env.py.accepted' : 'env.py.acceptedNoTk', found.version, found.path) });

@@ -214,6 +214,18 @@ TEST(CheckInterpreterTest, AcceptsPythonThreeAndSaysWhatIsWrongOtherwise) {
     EXPECT_EQ(checked.error(), error);
   }
 
+  // The page asks in its own language.
+  const std::pair<std::string, std::string> refused_en[] = {
+      {"", "Enter the interpreter's path"},
+      {"bin/python3", "Enter the interpreter's full path: bin/python3"},
+      {d + "/old", "This is not a Python 3 interpreter: " + d + "/old"},
+  };
+  for (const auto& [typed, error] : refused_en) {
+    auto checked = CheckInterpreter(typed, env, text::Lang::En);
+    ASSERT_FALSE(checked) << typed;
+    EXPECT_EQ(checked.error(), error);
+  }
+
   auto system = CheckInterpreter(kSystemPython, env);
   ASSERT_TRUE(system) << system.error();
   EXPECT_TRUE(system->has_tkinter);

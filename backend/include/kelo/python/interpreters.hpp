@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kelo/common/text.hpp"
 #include "kelo/common/result.hpp"
 
 #include "kelo/common/json.hpp"
@@ -55,12 +56,13 @@ std::vector<Interpreter> ProbeCandidates(const std::vector<Candidate>& candidate
                                          const EnvLookup& env);
 
 //! One interpreter the user named (a full path, or a bare command name looked up on PATH), run
-//! with the same probes as detection. Errors say what is wrong with it: "请填写解释器路径",
+//! with the same probes as detection. Errors say what is wrong with it, in `lang`: "请填写解释器路径",
 //! "找不到这个文件：{path}",
 //! "请填写解释器的完整路径：{path}", "这个文件无法作为程序运行：{path}",
 //! "这不是 Python 3 解释器：{path}".
 Result<Interpreter> CheckInterpreter(const std::string& path,
-                                     const EnvLookup& env = ProcessEnvironment());
+                                     const EnvLookup& env = ProcessEnvironment(),
+                                     text::Lang lang = text::Lang::Zh);
 
 //! Both steps: what detect_pythons answers.
 std::vector<Interpreter> DetectPythons(const std::string& preferred,
