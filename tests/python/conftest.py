@@ -9,6 +9,7 @@ import types
 import pytest
 
 RUNTIME = os.path.join(os.path.dirname(__file__), "..", "..", "runtime", "Fun.py")
+RUNTIME_MORE = os.path.join(os.path.dirname(RUNTIME), "kelo_fun_more.py")   # loaded by Fun on first use
 
 
 _compiled = {}
@@ -91,8 +92,10 @@ def form(fun, root):
 
 @pytest.fixture
 def project(tmp_path, monkeypatch):
-    """A project folder with its own Fun.py, used as the working folder; returns (folder, Fun)."""
+    """A project folder with its own Fun.py (and kelo_fun_more.py), used as the working folder;
+    returns (folder, Fun)."""
     shutil.copy(RUNTIME, tmp_path / "Fun.py")
+    shutil.copy(RUNTIME_MORE, tmp_path / "kelo_fun_more.py")
     monkeypatch.chdir(tmp_path)
     module = load_fun(str(tmp_path / "Fun.py"))
     yield tmp_path, module

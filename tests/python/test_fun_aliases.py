@@ -10,6 +10,7 @@ from conftest import add
 
 
 def public_functions(fun):
+    fun._load_more()        # the functions Fun loads on first use are wrapped the same way
     return [(n, f) for n, f in vars(fun).items()
             if not n.startswith("_") and inspect.isfunction(f) and f.__module__ == fun.__name__]
 

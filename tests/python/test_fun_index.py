@@ -46,6 +46,7 @@ def test_every_indexed_name_exists_with_its_signature(fun, index):
 
 
 def test_every_public_function_is_indexed(fun, index):
+    fun._load_more()        # the functions Fun loads on first use as well
     listed = {row["name"] for row in index["functions"]}
     public = {name for name, value in vars(fun).items()
               if not name.startswith("_") and callable(value) and getattr(value, "__module__", "") == "Fun"}

@@ -11,6 +11,7 @@ SKIP = {"embed_form", "GoToUIDialog", "PopupUIDialog", "GoToUI"}
 
 
 def widget_functions(fun):
+    fun._load_more()        # the functions Fun loads on first use as well
     out = []
     for name, f in sorted(vars(fun).items()):
         if name.startswith("_") or name in SKIP or not inspect.isfunction(f):

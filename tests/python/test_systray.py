@@ -261,7 +261,7 @@ def test_a_program_using_every_module_runs_and_exits(tmp_path):
     import shutil
     import subprocess
     runtime = os.path.join(os.path.dirname(__file__), "..", "..", "runtime")
-    for name in ("Fun.py", "MultiPage.py", "MenuList.py", "ButtonNav.py", "kelo_systray.py"):
+    for name in ("Fun.py", "kelo_fun_more.py", "MultiPage.py", "MenuList.py", "ButtonNav.py", "kelo_systray.py"):
         shutil.copy(os.path.join(runtime, name), tmp_path / name)
     (tmp_path / "Resources").mkdir()
     Image.new("RGB", (64, 48), (200, 80, 60)).save(tmp_path / "Resources" / "a.png")

@@ -165,10 +165,14 @@ Result<std::vector<GeneratedFile>> DesktopProject(const Json& root, const Genera
   if (used.carousel) extensions.push_back("MultiPage.py");
   if (used.menu_list) extensions.push_back("MenuList.py");
   if (used.button_nav) extensions.push_back("ButtonNav.py");
-  // Fun.py comes right after main.py; the optional modules after theme.py, in the fixed order.
+  // Fun.py and the part of it loaded on first use come right after main.py; the optional
+  // modules after theme.py, in the fixed order.
   auto fun = RuntimeFile(lang, "Fun.py");
   if (!fun) return Error(fun.error());
+  auto fun_more = RuntimeFile(lang, "kelo_fun_more.py");
+  if (!fun_more) return Error(fun_more.error());
   files.insert(files.end() - 2, std::move(*fun));
+  files.insert(files.end() - 2, std::move(*fun_more));
   std::vector<std::string> optional(runtime.begin() + 1, runtime.end());
   optional.insert(optional.end(), extensions.begin(), extensions.end());
   if (root.contains("legacy")) optional.push_back("kelo_compat.py");

@@ -18,10 +18,10 @@ namespace {
 
 // Modules of a desktop project (and tkinter) a form module must never replace. Compared in lower
 // case: on Windows "fun.py" and "Fun.py" are one file.
-constexpr std::array<std::string_view, 15> kTakenModules = {
+constexpr std::array<std::string_view, 16> kTakenModules = {
     "main",         "fun",         "theme",    "variables", "app",
     "project",      "console_main", "__init__", "kelo_modules", "kelo_compat",
-    "tkinter",      "multipage",   "menulist", "buttonnav", "kelo_systray"};
+    "tkinter",      "multipage",   "menulist", "buttonnav", "kelo_systray", "kelo_fun_more"};
 
 template <typename Visit>
 void ForEachCodePoint(std::string_view text, Visit visit) {

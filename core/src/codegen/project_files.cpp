@@ -295,6 +295,7 @@ std::string ReadmeMd(const Json& project, const std::vector<FormNames>& names,
       "UI code / handlers of the other forms");
   row("variables.py", "变量定义（「变量」面板生成）", "Variables (from the Variables panel)");
   row("Fun.py", "运行时公共函数（按名字访问控件）", "Runtime functions (widgets by name)");
+  row("kelo_fun_more.py", "Fun.py 里不常用的函数，第一次用到时才载入", "The less used runtime functions, loaded on first use");
   for (const auto& module : optional_modules) {
     if (module == "MultiPage.py") row(module, "轮播控件扩展", "Carousel extension");
     if (module == "MenuList.py") row(module, "菜单列表扩展", "Menu list extension");

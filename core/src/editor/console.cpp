@@ -225,8 +225,9 @@ std::optional<TraceLink> ParseTraceLink(std::string_view line, std::string_view 
       lower.find(':') != std::string::npos || StartsWith(lower, ".kelo/"))
     return std::nullopt;
   const std::string base = lower.substr(lower.rfind('/') == std::string::npos ? 0 : lower.rfind('/') + 1);
-  static constexpr std::array<std::string_view, 6> kSupport = {"main.py",  "variables.py", "theme.py",
-                                                                "fun.py",   "kelo.py",      "kelo_modules.py"};
+  static constexpr std::array<std::string_view, 7> kSupport = {"main.py",  "variables.py",    "theme.py",
+                                                                "fun.py",   "kelo_fun_more.py", "kelo.py",
+                                                                "kelo_modules.py"};
   if (std::find(kSupport.begin(), kSupport.end(), base) != kSupport.end() || StartsWith(base, "_kelo_"))
     return std::nullopt;
   for (const std::string& g : generated) {

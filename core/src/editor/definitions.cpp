@@ -72,7 +72,7 @@ DefinitionIndex IndexDefinitions(const std::vector<SourceFile>& files) {
   for (const SourceFile& f : files) {
     if (ascii::Lower(f.rel).ends_with(".py")) py.push_back(&f);
   }
-  for (const char* runtime : {"fun.py", "kelo.py"}) {
+  for (const char* runtime : {"fun.py", "kelo_fun_more.py", "kelo.py"}) {
     for (const SourceFile* f : py) {
       if (BaseName(f->rel) == runtime) AddFile(*f, index.runtime);
     }

@@ -64,6 +64,10 @@ void CheckGolden(const std::string& lang_dir, const std::vector<GeneratedFile>& 
       EXPECT_EQ(f.content, InjectKelKey(*EmbeddedFile("runtime/Fun.py")));
       continue;
     }
+    if (f.rel == "kelo_fun_more.py") {
+      EXPECT_EQ(f.content, *EmbeddedFile("runtime/kelo_fun_more.py"));
+      continue;
+    }
     expected_rels.insert(f.rel);
     if (write && std::string(write) == "1") {
       testing::WriteText(dir / f.rel, f.content);
@@ -79,7 +83,8 @@ void CheckGolden(const std::string& lang_dir, const std::vector<GeneratedFile>& 
 TEST(Generator, GoldenTwoFormProjectChinese) {
   auto files = Generate(Fixture("two_forms.json"), text::Lang::Zh);
   EXPECT_EQ(Rels(files), (std::vector<std::string>{"Demo.py", "LoginForm.py", "Demo_cmd.py", "LoginForm_cmd.py",
-                                                   "main.py", "Fun.py", "variables.py", "theme.py", "README.md"}));
+                                                   "main.py", "Fun.py", "kelo_fun_more.py", "variables.py", "theme.py",
+                                                   "README.md"}));
   for (const auto& f : files) EXPECT_EQ(f.readonly, f.rel.find("_cmd.py") == std::string::npos) << f.rel;
   CheckGolden("zh", files);
 }

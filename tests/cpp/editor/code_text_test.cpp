@@ -145,6 +145,7 @@ TEST(Definitions, RuntimeNamesInTheRuntimeModuleOtherNamesInUserFilesFirst) {
   const std::vector<SourceFile> files = {
       {"Form1_ui.py", "def show(x):\n    pass\n", true},
       {"Fun.py", "import os\n\ndef show(name, visible=True):\n    \"\"\"显示或隐藏控件。\n    第二行\n    \"\"\"\n", true},
+      {"kelo_fun_more.py", "def add_row(name, values):\n    \"\"\"表格末尾加一行。\"\"\"\n\ndef show(x):\n    pass\n", true},
       {"Form1_cmd.py",
        "import Fun\n\n'''\ndef hide():  (an example in a string defines nothing)\n'''\n\n"
        "async def show(x,\n               y):\n    # 自己的 show\n    pass\n\nclass Fun:\n    def set(self):\n        pass\n\ndef d(): pass\n",
@@ -155,6 +156,10 @@ TEST(Definitions, RuntimeNamesInTheRuntimeModuleOtherNamesInUserFilesFirst) {
   EXPECT_EQ(index.runtime.at("show").file, "Fun.py");
   EXPECT_EQ(index.runtime.at("show").line, 3);
   EXPECT_EQ(index.runtime.at("show").doc, (std::vector<std::string>{"显示或隐藏控件。", "第二行"}));
+  // The runtime's functions loaded on first use are the runtime's too; Fun.py's own come first.
+  ASSERT_TRUE(index.runtime.count("add_row"));
+  EXPECT_EQ(index.runtime.at("add_row").file, "kelo_fun_more.py");
+  EXPECT_EQ(index.runtime.at("add_row").line, 1);
   ASSERT_TRUE(index.project.count("show"));
   EXPECT_EQ(index.project.at("show").file, "Form1_cmd.py");
   EXPECT_EQ(index.project.at("show").line, 7);

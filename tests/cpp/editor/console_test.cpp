@@ -144,6 +144,7 @@ TEST(TraceLinks, PointOnlyAtUserFilesInsideTheProject) {
       {R"(  File "/home/u/proj/form1.py", line 5)", "", 0},
       {R"(  File "/home/u/proj/main.py", line 5)", "", 0},
       {R"(  File "/home/u/proj/Fun.py", line 5)", "", 0},
+      {R"(  File "/home/u/proj/kelo_fun_more.py", line 5)", "", 0},
       {R"(  File "/home/u/proj/_kelo_helper.py", line 5)", "", 0},
       {R"(  File "/home/u/proj/.kelo/kelo_debug.py", line 5)", "", 0},
       {R"(  File "/home/u/proj/notes.txt", line 5)", "", 0},

@@ -24,7 +24,7 @@ struct Definition {
 };
 
 struct DefinitionIndex {
-  std::map<std::string, Definition> runtime;  //!< functions of `Fun.py` (the older `kelo.py` second)
+  std::map<std::string, Definition> runtime;  //!< functions of `Fun.py` and `kelo_fun_more.py` (the older `kelo.py` last)
   std::map<std::string, Definition> project;  //!< functions of the Python files, user files first
 };
 
