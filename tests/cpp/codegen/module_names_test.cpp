@@ -29,6 +29,7 @@ TEST(ModuleNames, TableOfCases) {
       {"console_main", {"Form1"}, 0, "console_mainMain"},
       {"TKinter", {"Form1"}, 0, "TKinterMain"},
       {"kelo_compat", {"Form1"}, 0, "kelo_compatMain"},
+      {"Kelo_Fun_More", {"Form1"}, 0, "Kelo_Fun_MoreMain"},
       {"", {"Form1"}, 0, "Form1"},
       {"   ", {"Form1"}, 0, "Form1"},
       {"my app!", {"Form1"}, 0, "my_app_"},
