@@ -87,33 +87,42 @@ _FONT_UI = "Microsoft YaHei UI"
 # kelo_fun_more.py 里，第一次用到其中的名字时才载入：窗体启动时不用编译它们。
 _MORE_MODULE = "kelo_fun_more"
 _MORE_NAMES = frozenset((
-    "AddRowText", "AskBox", "AskCancelBox", "BindJsonDataToUI", "Chart", "CheckExist", "ClearChart",
+    "AddItemText", "AddLineText", "AddPage", "AddRowText", "AddTreeItem", "AppendText", "AskBox",
+    "AskCancelBox", "BindJsonDataToUI", "CenterDlg", "Chart", "CheckExist", "Clear", "ClearChart",
     "Clipboard", "ColorDialog", "ConfigFile", "CopyFile", "CreateButton", "CreateCanvas", "CreateChart",
     "CreateComboBox", "CreateDir", "CreateElementType", "CreateEntry", "CreateFrame", "CreateLabel",
     "CreateLabelFrame", "CreateListBox", "CreateListView", "CreateProgress", "CreateTable", "CreateText",
-    "Database", "DeleteAllRows", "DeleteFile", "DeleteRow", "FileDialog", "FontDialog", "GetAllRowTextList",
-    "GetCellText", "GetCurrDate", "GetCurrTime", "GetFileExtension", "GetSelectedRowIndex", "Http",
-    "InputBox", "IsEmail", "IsFloat", "IsInt", "IsMobilePhone", "IsNumeric", "KeloTransparentCheck",
-    "KeloTransparentLabel", "KeloTransparentRadio", "MessageBox", "MessageBoxError", "MessageBoxInfo",
-    "MoveFile", "OpenFile", "RandNumber", "ReadFromFile", "RemoveJsonDataBinder", "RunApplication",
-    "SaveFile", "SelectColor", "SelectDirectory", "SelectRow", "SetControlAcceptDrop", "SetElementScrollbar",
-    "SetJSONDataBinder", "SetToolBar", "Sleep", "Timer", "UpdateChart", "UpdateChartData", "WriteToFile",
-    "_AI_KINDS", "_CANVAS_EVENTS", "_CHART_FONTS", "_DB_DRIVERS", "_DB_PORTS", "_DOLLAR_TAG", "_SeeThrough",
-    "_SeeThroughToggle", "_WORD", "_ai_area", "_ai_parent", "_ai_place", "_canvas", "_chart_series",
-    "_column_index", "_columns", "_coord", "_dark", "_dash", "_draw_opts", "_drawn_below", "_ext",
-    "_ext_call", "_forward_click", "_forward_clicks", "_is_scalar", "_is_seq", "_msgbox", "_path_result",
-    "_row_item", "_row_values", "_rows", "_see_through", "_shape", "_split_list", "_sql_params", "_sql_skip",
-    "add_row", "ask", "canvas_bind", "canvas_circle", "canvas_clear", "canvas_delete", "canvas_image",
-    "canvas_line", "canvas_move", "canvas_oval", "canvas_polygon", "canvas_rect", "canvas_size",
-    "canvas_text", "canvas_unbind", "carousel", "carousel_add", "carousel_clear", "carousel_count",
-    "carousel_del", "carousel_index", "carousel_last", "carousel_next", "carousel_play", "carousel_set",
-    "carousel_stop", "choose_color", "choose_dir", "clear_rows", "create_chart", "delete_row", "error",
-    "exists", "get_cell_text", "get_row", "get_selected_index", "get_selected_row", "info", "input_text",
-    "menu", "menu_add", "menu_add_child", "menu_clear", "menu_collapse_all", "menu_count", "menu_del",
-    "menu_expand_all", "menu_key", "menu_open", "menu_select", "menu_toggle", "nav", "nav_add", "nav_clear",
-    "nav_count", "nav_index", "nav_set", "nav_set_text", "open_file", "pick_date", "rand_int", "read_text",
-    "row_count", "save_file", "set_ai_area", "set_cell", "set_cell_text", "start_timer", "stop_timer",
-    "suggest_position", "update_chart_data", "warn", "write_text",
+    "Database", "DelItemText", "DeleteAllRows", "DeleteFile", "DeleteRow", "DestroyElement", "DestroyUI",
+    "ExitApplication", "ExpandAllTreeItem", "FileDialog", "FontDialog", "GetAllRowTextList", "GetBGColor",
+    "GetCellText", "GetCurrDate", "GetCurrTime", "GetCurrentValue", "GetElement", "GetElementName",
+    "GetElementXYWH", "GetFileExtension", "GetSelectText", "GetSelectedPageIndex", "GetSelectedRowIndex",
+    "GetSelectedTreeItem", "GetText", "GetTextColor", "GetUIRootSize", "GetValue", "GetValueList", "GoToUI",
+    "GoToUIDialog", "HideUI", "Http", "InputBox", "InsertText", "IsEmail", "IsEnable", "IsFloat", "IsInt",
+    "IsMobilePhone", "IsNumeric", "IsVisible", "KeloTransparentCheck", "KeloTransparentLabel",
+    "KeloTransparentRadio", "LoadUIInWidget", "MaximizeUI", "MessageBox", "MessageBoxError",
+    "MessageBoxInfo", "MinimizeUI", "MoveFile", "OpenFile", "PopupUIDialog", "RandNumber", "ReadFromFile",
+    "RemoveImage", "RemoveJsonDataBinder", "RunApplication", "SaveFile", "SelectColor", "SelectDirectory",
+    "SelectPage", "SelectRow", "SetBGColor", "SetControlAcceptDrop", "SetCurrentValue", "SetCursor",
+    "SetElementScrollbar", "SetElementWH", "SetElementXY", "SetElementXYWH", "SetEnable", "SetFocus",
+    "SetFont", "SetImage", "SetJSONDataBinder", "SetText", "SetTextColor", "SetToolBar", "SetValue",
+    "SetValueList", "SetVisible", "SetWindowIco", "SetWindowTitle", "SetWindowTransparency", "Sleep",
+    "Timer", "UpdateChart", "UpdateChartData", "WriteToFile", "_AI_KINDS", "_CANVAS_EVENTS", "_CHART_FONTS",
+    "_DB_DRIVERS", "_DB_PORTS", "_DOLLAR_TAG", "_SeeThrough", "_SeeThroughToggle", "_WORD", "_ai_area",
+    "_ai_parent", "_ai_place", "_canvas", "_chart_series", "_column_index", "_columns", "_coord", "_dark",
+    "_dash", "_draw_opts", "_drawn_below", "_ext", "_ext_call", "_forward_click", "_forward_clicks",
+    "_is_scalar", "_is_seq", "_msgbox", "_path_result", "_row_item", "_row_values", "_rows", "_see_through",
+    "_shape", "_split_list", "_sql_params", "_sql_skip", "add_row", "ask", "canvas_bind", "canvas_circle",
+    "canvas_clear", "canvas_delete", "canvas_image", "canvas_line", "canvas_move", "canvas_oval",
+    "canvas_polygon", "canvas_rect", "canvas_size", "canvas_text", "canvas_unbind", "carousel",
+    "carousel_add", "carousel_clear", "carousel_count", "carousel_del", "carousel_index", "carousel_last",
+    "carousel_next", "carousel_play", "carousel_set", "carousel_stop", "choose_color", "choose_dir",
+    "clear_rows", "create_chart", "delete_row", "error", "exists", "get_cell_text", "get_row",
+    "get_selected_index", "get_selected_row", "info", "input_text", "menu", "menu_add", "menu_add_child",
+    "menu_clear", "menu_collapse_all", "menu_count", "menu_del", "menu_expand_all", "menu_key", "menu_open",
+    "menu_select", "menu_toggle", "nav", "nav_add", "nav_clear", "nav_count", "nav_index", "nav_set",
+    "nav_set_text", "open_file", "pick_date", "rand_int", "read_text", "row_count", "save_file",
+    "set_ai_area", "set_cell", "set_cell_text", "start_timer", "stop_timer", "suggest_position",
+    "update_chart_data", "warn", "write_text",
 ))
 _KELO_FUN_CORE = True       # kelo_fun_more.py 据此知道自己是在 Fun 的名字空间里执行
 
@@ -187,11 +196,24 @@ def _same(a, b):
 _PLACE_KEYS = ("x", "y", "width", "height", "relx", "rely", "relwidth", "relheight", "anchor")
 
 
-def _place_opts(widget):
+def _place_number(text):
+    """place info 里的数字文本（Tcl 给的 "10"、"0.5"）→ 数字；读不出时 0。"""
     try:
-        info = widget.place_info()
+        return int(text)
+    except ValueError:
+        try:
+            return float(text)
+        except ValueError:
+            return 0
+
+
+def _place_opts(widget):
+    # 每个控件登记时都要读一次：直接问 Tcl，不经 place_info（它还要把 -in 换成控件对象）
+    try:
+        words = widget.tk.splitlist(widget.tk.call("place", "info", widget._w))
     except Exception:
         return {}
+    info = dict((str(words[i])[1:], words[i + 1]) for i in range(0, len(words) - 1, 2))
     opts = {}
     for key in _PLACE_KEYS:
         value = info.get(key)
@@ -200,7 +222,7 @@ def _place_opts(widget):
         if key == "anchor":
             opts[key] = str(value)
             continue
-        number = _num(str(value))
+        number = _place_number(str(value))
         if isinstance(number, float) and number.is_integer() and not key.startswith("rel"):
             number = int(number)
         if number:
@@ -288,16 +310,6 @@ def _find(name, uiName=None):
 def get_element(name):
     """全局表里的控件。"""
     return _g(name)
-
-
-def GetElement(uiName, elementName):
-    """取控件（老写法）。"""
-    return _g(elementName)
-
-
-def GetElementName(uiName, elementName):
-    """控件名（文本）。"""
-    return _str(elementName)
 
 
 # ---------------- 控件种类判断 ----------------
@@ -530,39 +542,6 @@ def get_value(name, uiName=None):
         return ""
 
 
-def SetText(uiName, elementName, textValue=""):
-    """设置控件文字（老写法）。"""
-    set_text(elementName, textValue, uiName=uiName)
-
-
-def GetText(uiName, elementName):
-    """取控件文字（老写法）。"""
-    if _find(elementName, uiName) is None:
-        print("[Fun.GetText] 找不到控件：%s.%s" % (uiName, elementName))
-        return ""
-    return get_text(elementName, uiName=uiName)
-
-
-def SetValue(uiName, elementName, value=""):
-    """设置控件的值（老写法）。"""
-    set_value(elementName, value, uiName=uiName)
-
-
-def GetValue(uiName, elementName):
-    """取控件的值（老写法）。"""
-    return get_value(elementName, uiName=uiName)
-
-
-def SetCurrentValue(uiName, elementName, value=""):
-    """设置控件的值（老写法）。"""
-    set_value(elementName, value, uiName=uiName)
-
-
-def GetCurrentValue(uiName, elementName):
-    """取控件的值（老写法）。"""
-    return get_value(elementName, uiName=uiName)
-
-
 def set_checked(name, checked=True):
     """勾选 / 取消勾选复选框或开关。"""
     w = _g(name)
@@ -644,7 +623,7 @@ def set_current_value(name, value):
 
 def append_text(name, text):
     """在多行文本或输入框末尾追加文字。"""
-    AppendText(None, name, text)
+    _more("AppendText")(None, name, text)
 
 
 # ---------------- 显示、状态与位置 ----------------
@@ -781,107 +760,6 @@ def _place_update(name, w, opts):
         _place[name] = dict((k, v) for k, v in record.items() if v)
 
 
-def SetElementXY(uiName, elementName, x=0, y=0):
-    """移动控件（像素或比例）。"""
-    w = _g(elementName)
-    if w is None:
-        return
-    opts = {}
-    _place_pair(opts, "x", "relx", x)
-    _place_pair(opts, "y", "rely", y)
-    try:
-        _place_update(elementName, w, opts)
-    except Exception:
-        pass
-
-
-def SetElementWH(uiName, elementName, w=0, h=0):
-    """改控件大小（像素至少 1，或比例）。"""
-    widget = _g(elementName)
-    if widget is None:
-        return
-    opts = {}
-    _place_pair(opts, "width", "relwidth", w, 1)
-    _place_pair(opts, "height", "relheight", h, 1)
-    try:
-        _place_update(elementName, widget, opts)
-    except Exception:
-        pass
-
-
-def SetElementXYWH(uiName, elementName, x=0, y=0, w=0, h=0):
-    """同时改位置和大小。"""
-    SetElementXY(uiName, elementName, x, y)
-    SetElementWH(uiName, elementName, w, h)
-
-
-def GetElementXYWH(uiName, elementName):
-    """控件当前的 (x, y, 宽, 高)，像素。"""
-    w = _g(elementName)
-    if w is None:
-        return (0, 0, 0, 0)
-    try:
-        w.update_idletasks()
-        return (w.winfo_x(), w.winfo_y(), w.winfo_width(), w.winfo_height())
-    except Exception:
-        return (0, 0, 0, 0)
-
-
-def SetVisible(uiName, elementName, visible=True):
-    """显示 / 隐藏（老写法）。"""
-    show(elementName, visible)
-
-
-def IsVisible(uiName, elementName):
-    """控件是否显示在屏幕上。"""
-    w = _g(elementName)
-    try:
-        return bool(w.winfo_ismapped())
-    except Exception:
-        return False
-
-
-def SetEnable(uiName, elementName, enabled=True):
-    """启用 / 禁用（老写法）。"""
-    set_enabled(elementName, enabled)
-
-
-def IsEnable(uiName, elementName):
-    """是否可用（老写法）。"""
-    return is_enabled(elementName)
-
-
-def SetFocus(uiName, elementName):
-    """设置焦点（老写法）。"""
-    focus(elementName)
-
-
-def SetCursor(uiName, elementName, cursor="hand2"):
-    """设置鼠标指针形状。"""
-    w = _g(elementName)
-    try:
-        w.configure(cursor=cursor)
-    except Exception:
-        pass
-
-
-def DestroyElement(uiName, elementName):
-    """销毁控件并取消登记。"""
-    w = _g(elementName)
-    if w is None:
-        return
-    try:
-        w.destroy()
-    except Exception:
-        pass
-    for key in [k for k, v in _widgets.items() if v is w]:
-        _widgets.pop(key, None)
-        _place.pop(key, None)
-    for table in _by_form.values():
-        for key in [k for k, v in table.items() if v is w]:
-            table.pop(key, None)
-
-
 # ---------------- 颜色、字体、图片 ----------------
 def set_bg(name, color):
     """背景色。"""
@@ -961,41 +839,6 @@ def set_font(name, size=None, bold=False, italic=False, underline=None):
         pass
 
 
-def SetBGColor(uiName, elementName, color="#ffffff"):
-    """背景色（老写法）。"""
-    set_bg(elementName, color)
-
-
-def GetBGColor(uiName, elementName):
-    """取背景色。"""
-    try:
-        return str(_g(elementName).cget("bg"))
-    except Exception:
-        return ""
-
-
-def SetTextColor(uiName, elementName, color="#000000"):
-    """文字颜色（老写法）。"""
-    set_fg(elementName, color)
-
-
-def GetTextColor(uiName, elementName):
-    """取文字颜色。"""
-    try:
-        return str(_g(elementName).cget("fg"))
-    except Exception:
-        return ""
-
-
-def SetFont(uiName, elementName, fontFamily="", fontSize=0, fontWeight="normal", fontSlant="roman",
-            fontUnderline=None):
-    """改字体（老写法）：粗细、斜体、字号。"""
-    bold = _str(fontWeight).lower() in ("bold", "true", "1")
-    italic = _str(fontSlant).lower() in ("italic", "true", "1")
-    size = _num(fontSize, 0)
-    set_font(elementName, size if size and size > 0 else None, bold, italic, fontUnderline)
-
-
 def load_image(file, width=0, height=0):
     """载入图片（在 Resources 里找）；给了宽高就用 Pillow 缩放。失败返回 None。"""
     path = path_of(file)
@@ -1034,22 +877,6 @@ def set_image(name, file, width=0, height=0):
         return img
     except Exception:
         return None
-
-
-def SetImage(uiName, elementName, imagePath=""):
-    """设置图片（老写法）。"""
-    return set_image(elementName, imagePath)
-
-
-def RemoveImage(uiName, elementName):
-    """去掉图片和文字。"""
-    w = _g(elementName)
-    try:
-        w.configure(image="", text="")
-        w.image = None
-    except Exception:
-        pass
-    _images.pop(elementName, None)
 
 
 def _icon_image(path, master):
@@ -1103,14 +930,6 @@ def apply_window_icon(win=None, rel=""):
         return True
     except Exception:
         return False
-
-
-def SetWindowIco(iconPath=""):
-    """设置主窗口图标。"""
-    try:
-        apply_window_icon(_root(), iconPath)
-    except Exception:
-        pass
 
 
 # ---------------- 窗体背景图 ----------------
@@ -1322,64 +1141,6 @@ def set_selected(name, value):
         pass
 
 
-def AddItemText(uiName, elementName, textValue=""):
-    """加一项（老写法）。"""
-    add_item(elementName, textValue)
-
-
-def DelItemText(uiName, elementName):
-    """删除列表框所有选中的行。"""
-    w = _g(elementName)
-    try:
-        if _is_list(w):
-            for index in sorted(w.curselection(), reverse=True):
-                w.delete(index)
-        elif _is_combo(w):
-            delete_selected_item(elementName)
-    except Exception:
-        pass
-
-
-def GetValueList(uiName, elementName):
-    """所有选项（老写法）。"""
-    return get_items(elementName, uiName=uiName)
-
-
-def SetValueList(uiName, elementName, valueList=None):
-    """替换全部选项。"""
-    w = _find(elementName, uiName)
-    values = [_str(v) for v in (valueList or [])]
-    try:
-        if _is_combo(w):
-            w.configure(values=values)
-        elif _is_list(w):
-            w.delete(0, "end")
-            for v in values:
-                w.insert("end", v)
-    except Exception:
-        pass
-
-
-def GetSelectText(uiName, elementName):
-    """选中项的文字（老写法）。"""
-    return get_selected(elementName, uiName=uiName)
-
-
-def Clear(uiName, elementName):
-    """清空多行文本或列表框。"""
-    w = _g(elementName)
-    try:
-        if _is_text(w):
-            restore = _unlock(w)
-            w.delete("1.0", "end")
-            if restore:
-                restore()
-        elif _is_list(w):
-            w.delete(0, "end")
-    except Exception:
-        pass
-
-
 def _insert_text(elementName, where, text):
     w = _g(elementName)
     if w is None:
@@ -1398,21 +1159,6 @@ def _insert_text(elementName, where, text):
                 restore()
     except Exception:
         pass
-
-
-def InsertText(uiName, elementName, textValue=""):
-    """在光标处插入文字。"""
-    _insert_text(elementName, "insert", textValue)
-
-
-def AppendText(uiName, elementName, textValue=""):
-    """在末尾追加文字。"""
-    _insert_text(elementName, "end", textValue)
-
-
-def AddLineText(uiName, elementName, textValue=""):
-    """在末尾追加一行。"""
-    _insert_text(elementName, "end", _str(textValue) + "\n")
 
 
 # ---------------- 选项卡、树、进度条 ----------------
@@ -1450,30 +1196,6 @@ def current_page(name):
         return _str(w.tab(tab, "text")) if tab else ""
     except Exception:
         return ""
-
-
-def AddPage(uiName, elementName, pageText=""):
-    """加一页（老写法）。"""
-    return add_page(elementName, pageText)
-
-
-def SelectPage(uiName, elementName, pageIndex=0):
-    """按序号切页。"""
-    w = _g(elementName)
-    try:
-        w.select(int(pageIndex))
-    except Exception:
-        pass
-
-
-def GetSelectedPageIndex(uiName, elementName):
-    """当前页序号，没有时 -1。"""
-    w = _g(elementName)
-    try:
-        tab = w.select()
-        return int(w.index(tab)) if tab else -1
-    except Exception:
-        return -1
 
 
 def _node_by_text(w, text, deep=False):
@@ -1524,36 +1246,6 @@ def get_selected_node(name):
         return _str(w.item(sel[0], "text")) if sel else ""
     except Exception:
         return ""
-
-
-def AddTreeItem(uiName, elementName, parentItem="", itemText="", values=None):
-    """在文字为 parentItem 的节点下加一项（找不到就放最上层）。"""
-    w = _g(elementName)
-    if not _is_tree(w):
-        return None
-    try:
-        node = _node_by_text(w, parentItem, deep=True)
-        options = {"text": _str(itemText)}
-        if values is not None:
-            options["values"] = [_str(v) for v in values] if isinstance(values, (list, tuple)) else [_str(values)]
-        return w.insert(node, "end", **options)
-    except Exception:
-        return None
-
-
-def ExpandAllTreeItem(uiName, elementName):
-    """展开最上层节点。"""
-    w = _g(elementName)
-    try:
-        for item in w.get_children(""):
-            w.item(item, open=True)
-    except Exception:
-        pass
-
-
-def GetSelectedTreeItem(uiName, elementName):
-    """选中节点的文字。"""
-    return get_selected_node(elementName)
 
 
 def set_progress(name, value):
@@ -1912,11 +1604,6 @@ def set_title(text):
         pass
 
 
-def SetWindowTitle(title=""):
-    """主窗口标题（老写法）。"""
-    set_title(title)
-
-
 def center(window=None):
     """把窗口放到屏幕中间。"""
     win = _g(window) if window is not None else _root()
@@ -1936,26 +1623,6 @@ def close(widget=None):
     target = _g(widget) if widget is not None else _root()
     try:
         target.destroy()
-    except Exception:
-        pass
-
-
-def DestroyUI(uiName=None):
-    """关闭窗体：单独打开的窗体关它的窗口，否则关闭主窗口。"""
-    win = None
-    if uiName:
-        low = _str(uiName).lower() + "_win"
-        win = next((w for k, w in _widgets.items() if k.lower() == low and _alive(w)), None)
-    try:
-        (win or _root()).destroy()
-    except Exception:
-        pass
-
-
-def ExitApplication():
-    """退出程序。"""
-    try:
-        _root().destroy()
     except Exception:
         pass
 
@@ -2038,7 +1705,7 @@ def systray_exit():
                     return getattr(_systray, method)()
                 except Exception:
                     break
-    ExitApplication()
+    _more("ExitApplication")()
 
 
 def systray_show():
@@ -2054,57 +1721,6 @@ def systray_show():
         win.lift()
     except Exception:
         pass
-
-
-def MaximizeUI():
-    """主窗口最大化。"""
-    win = _root()
-    try:
-        win.state("zoomed")
-    except Exception:
-        try:
-            win.attributes("-zoomed", True)   # X11 没有 zoomed 状态，用窗口属性
-        except Exception:
-            pass
-
-
-def MinimizeUI():
-    """主窗口最小化。"""
-    try:
-        _root().iconify()
-    except Exception:
-        pass
-
-
-def CenterDlg():
-    """主窗口居中。"""
-    center(_root())
-
-
-def HideUI():
-    """隐藏主窗口。"""
-    try:
-        _root().withdraw()
-    except Exception:
-        pass
-
-
-def SetWindowTransparency(alpha=1.0):
-    """主窗口透明度（0~1）。"""
-    try:
-        _root().attributes("-alpha", max(0.0, min(1.0, float(_num(alpha, 1.0)))))
-    except Exception:
-        pass
-
-
-def GetUIRootSize(uiName=None):
-    """主窗口的 (宽, 高)。"""
-    win = _root()
-    try:
-        win.update_idletasks()
-        return (win.winfo_width(), win.winfo_height())
-    except Exception:
-        return (0, 0)
 
 
 def _snake(name):
@@ -2167,64 +1783,6 @@ def _find_form_funcs(name):
             if callable(build) or callable(opener):
                 return (build if callable(build) else None), (opener if callable(opener) else None)
     return None, None
-
-
-def GoToUIDialog(uiName, targetUIName, params=None):
-    """把目标窗体作为单独的窗口打开，返回窗口。"""
-    build, opener = _find_form_funcs(targetUIName)
-    if opener is not None:
-        return opener()
-    if build is None:
-        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
-        return None
-    win = tk.Toplevel(_root())
-    win.title(_str(targetUIName))
-    build(win)
-    return win
-
-
-def PopupUIDialog(uiName, targetUIName, params=None):
-    """以模态对话框打开目标窗体。"""
-    win = GoToUIDialog(uiName, targetUIName, params)
-    if isinstance(win, (tk.Toplevel, tk.Tk)):
-        try:
-            if _root() is not None:
-                win.transient(_root())
-            win.grab_set()
-        except Exception:
-            pass
-    return win
-
-
-def GoToUI(uiName, targetUIName, params=None):
-    """在主窗口里换成目标窗体（单独打开的窗口保留）。"""
-    build, _opener = _find_form_funcs(targetUIName)
-    main = _root()
-    if build is None or main is None:
-        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
-        return None
-    for child in main.winfo_children():
-        if not isinstance(child, tk.Toplevel):
-            child.destroy()
-    return build(main)
-
-
-def LoadUIInWidget(uiName, elementName, targetUIName, params=None):
-    """把目标窗体装进一个容器控件里（分隔面板会新加一个窗格）。"""
-    host = _g(elementName)
-    if host is None:
-        print("[Fun] 找不到容器控件: %s" % (elementName,))
-        return None
-    build, _opener = _find_form_funcs(targetUIName)
-    if build is None:
-        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
-        return None
-    if isinstance(host, tk.PanedWindow):
-        host = paned_new_pane(host)
-    else:
-        for child in host.winfo_children():
-            child.destroy()
-    return build(host)
 
 
 def embed_form(parent, form_name, minsize=160):

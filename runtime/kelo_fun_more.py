@@ -2318,3 +2318,469 @@ def _forward_click(event):
                 return
         except Exception:
             continue
+
+
+# ---------------- 老程序的写法（界面名, 控件名, ...） ----------------
+def GetElement(uiName, elementName):
+    """取控件（老写法）。"""
+    return _g(elementName)
+
+
+def GetElementName(uiName, elementName):
+    """控件名（文本）。"""
+    return _str(elementName)
+
+
+def SetText(uiName, elementName, textValue=""):
+    """设置控件文字（老写法）。"""
+    set_text(elementName, textValue, uiName=uiName)
+
+
+def GetText(uiName, elementName):
+    """取控件文字（老写法）。"""
+    if _find(elementName, uiName) is None:
+        print("[Fun.GetText] 找不到控件：%s.%s" % (uiName, elementName))
+        return ""
+    return get_text(elementName, uiName=uiName)
+
+
+def SetValue(uiName, elementName, value=""):
+    """设置控件的值（老写法）。"""
+    set_value(elementName, value, uiName=uiName)
+
+
+def GetValue(uiName, elementName):
+    """取控件的值（老写法）。"""
+    return get_value(elementName, uiName=uiName)
+
+
+def SetCurrentValue(uiName, elementName, value=""):
+    """设置控件的值（老写法）。"""
+    set_value(elementName, value, uiName=uiName)
+
+
+def GetCurrentValue(uiName, elementName):
+    """取控件的值（老写法）。"""
+    return get_value(elementName, uiName=uiName)
+
+
+def SetElementXY(uiName, elementName, x=0, y=0):
+    """移动控件（像素或比例）。"""
+    w = _g(elementName)
+    if w is None:
+        return
+    opts = {}
+    _place_pair(opts, "x", "relx", x)
+    _place_pair(opts, "y", "rely", y)
+    try:
+        _place_update(elementName, w, opts)
+    except Exception:
+        pass
+
+
+def SetElementWH(uiName, elementName, w=0, h=0):
+    """改控件大小（像素至少 1，或比例）。"""
+    widget = _g(elementName)
+    if widget is None:
+        return
+    opts = {}
+    _place_pair(opts, "width", "relwidth", w, 1)
+    _place_pair(opts, "height", "relheight", h, 1)
+    try:
+        _place_update(elementName, widget, opts)
+    except Exception:
+        pass
+
+
+def SetElementXYWH(uiName, elementName, x=0, y=0, w=0, h=0):
+    """同时改位置和大小。"""
+    SetElementXY(uiName, elementName, x, y)
+    SetElementWH(uiName, elementName, w, h)
+
+
+def GetElementXYWH(uiName, elementName):
+    """控件当前的 (x, y, 宽, 高)，像素。"""
+    w = _g(elementName)
+    if w is None:
+        return (0, 0, 0, 0)
+    try:
+        w.update_idletasks()
+        return (w.winfo_x(), w.winfo_y(), w.winfo_width(), w.winfo_height())
+    except Exception:
+        return (0, 0, 0, 0)
+
+
+def SetVisible(uiName, elementName, visible=True):
+    """显示 / 隐藏（老写法）。"""
+    show(elementName, visible)
+
+
+def IsVisible(uiName, elementName):
+    """控件是否显示在屏幕上。"""
+    w = _g(elementName)
+    try:
+        return bool(w.winfo_ismapped())
+    except Exception:
+        return False
+
+
+def SetEnable(uiName, elementName, enabled=True):
+    """启用 / 禁用（老写法）。"""
+    set_enabled(elementName, enabled)
+
+
+def IsEnable(uiName, elementName):
+    """是否可用（老写法）。"""
+    return is_enabled(elementName)
+
+
+def SetFocus(uiName, elementName):
+    """设置焦点（老写法）。"""
+    focus(elementName)
+
+
+def SetCursor(uiName, elementName, cursor="hand2"):
+    """设置鼠标指针形状。"""
+    w = _g(elementName)
+    try:
+        w.configure(cursor=cursor)
+    except Exception:
+        pass
+
+
+def DestroyElement(uiName, elementName):
+    """销毁控件并取消登记。"""
+    w = _g(elementName)
+    if w is None:
+        return
+    try:
+        w.destroy()
+    except Exception:
+        pass
+    for key in [k for k, v in _widgets.items() if v is w]:
+        _widgets.pop(key, None)
+        _place.pop(key, None)
+    for table in _by_form.values():
+        for key in [k for k, v in table.items() if v is w]:
+            table.pop(key, None)
+
+
+def SetBGColor(uiName, elementName, color="#ffffff"):
+    """背景色（老写法）。"""
+    set_bg(elementName, color)
+
+
+def GetBGColor(uiName, elementName):
+    """取背景色。"""
+    try:
+        return str(_g(elementName).cget("bg"))
+    except Exception:
+        return ""
+
+
+def SetTextColor(uiName, elementName, color="#000000"):
+    """文字颜色（老写法）。"""
+    set_fg(elementName, color)
+
+
+def GetTextColor(uiName, elementName):
+    """取文字颜色。"""
+    try:
+        return str(_g(elementName).cget("fg"))
+    except Exception:
+        return ""
+
+
+def SetFont(uiName, elementName, fontFamily="", fontSize=0, fontWeight="normal", fontSlant="roman",
+            fontUnderline=None):
+    """改字体（老写法）：粗细、斜体、字号。"""
+    bold = _str(fontWeight).lower() in ("bold", "true", "1")
+    italic = _str(fontSlant).lower() in ("italic", "true", "1")
+    size = _num(fontSize, 0)
+    set_font(elementName, size if size and size > 0 else None, bold, italic, fontUnderline)
+
+
+def SetImage(uiName, elementName, imagePath=""):
+    """设置图片（老写法）。"""
+    return set_image(elementName, imagePath)
+
+
+def RemoveImage(uiName, elementName):
+    """去掉图片和文字。"""
+    w = _g(elementName)
+    try:
+        w.configure(image="", text="")
+        w.image = None
+    except Exception:
+        pass
+    _images.pop(elementName, None)
+
+
+def SetWindowIco(iconPath=""):
+    """设置主窗口图标。"""
+    try:
+        apply_window_icon(_root(), iconPath)
+    except Exception:
+        pass
+
+
+def AddItemText(uiName, elementName, textValue=""):
+    """加一项（老写法）。"""
+    add_item(elementName, textValue)
+
+
+def DelItemText(uiName, elementName):
+    """删除列表框所有选中的行。"""
+    w = _g(elementName)
+    try:
+        if _is_list(w):
+            for index in sorted(w.curselection(), reverse=True):
+                w.delete(index)
+        elif _is_combo(w):
+            delete_selected_item(elementName)
+    except Exception:
+        pass
+
+
+def GetValueList(uiName, elementName):
+    """所有选项（老写法）。"""
+    return get_items(elementName, uiName=uiName)
+
+
+def SetValueList(uiName, elementName, valueList=None):
+    """替换全部选项。"""
+    w = _find(elementName, uiName)
+    values = [_str(v) for v in (valueList or [])]
+    try:
+        if _is_combo(w):
+            w.configure(values=values)
+        elif _is_list(w):
+            w.delete(0, "end")
+            for v in values:
+                w.insert("end", v)
+    except Exception:
+        pass
+
+
+def GetSelectText(uiName, elementName):
+    """选中项的文字（老写法）。"""
+    return get_selected(elementName, uiName=uiName)
+
+
+def Clear(uiName, elementName):
+    """清空多行文本或列表框。"""
+    w = _g(elementName)
+    try:
+        if _is_text(w):
+            restore = _unlock(w)
+            w.delete("1.0", "end")
+            if restore:
+                restore()
+        elif _is_list(w):
+            w.delete(0, "end")
+    except Exception:
+        pass
+
+
+def InsertText(uiName, elementName, textValue=""):
+    """在光标处插入文字。"""
+    _insert_text(elementName, "insert", textValue)
+
+
+def AppendText(uiName, elementName, textValue=""):
+    """在末尾追加文字。"""
+    _insert_text(elementName, "end", textValue)
+
+
+def AddLineText(uiName, elementName, textValue=""):
+    """在末尾追加一行。"""
+    _insert_text(elementName, "end", _str(textValue) + "\n")
+
+
+def AddPage(uiName, elementName, pageText=""):
+    """加一页（老写法）。"""
+    return add_page(elementName, pageText)
+
+
+def SelectPage(uiName, elementName, pageIndex=0):
+    """按序号切页。"""
+    w = _g(elementName)
+    try:
+        w.select(int(pageIndex))
+    except Exception:
+        pass
+
+
+def GetSelectedPageIndex(uiName, elementName):
+    """当前页序号，没有时 -1。"""
+    w = _g(elementName)
+    try:
+        tab = w.select()
+        return int(w.index(tab)) if tab else -1
+    except Exception:
+        return -1
+
+
+def AddTreeItem(uiName, elementName, parentItem="", itemText="", values=None):
+    """在文字为 parentItem 的节点下加一项（找不到就放最上层）。"""
+    w = _g(elementName)
+    if not _is_tree(w):
+        return None
+    try:
+        node = _node_by_text(w, parentItem, deep=True)
+        options = {"text": _str(itemText)}
+        if values is not None:
+            options["values"] = [_str(v) for v in values] if isinstance(values, (list, tuple)) else [_str(values)]
+        return w.insert(node, "end", **options)
+    except Exception:
+        return None
+
+
+def ExpandAllTreeItem(uiName, elementName):
+    """展开最上层节点。"""
+    w = _g(elementName)
+    try:
+        for item in w.get_children(""):
+            w.item(item, open=True)
+    except Exception:
+        pass
+
+
+def GetSelectedTreeItem(uiName, elementName):
+    """选中节点的文字。"""
+    return get_selected_node(elementName)
+
+
+def SetWindowTitle(title=""):
+    """主窗口标题（老写法）。"""
+    set_title(title)
+
+
+def DestroyUI(uiName=None):
+    """关闭窗体：单独打开的窗体关它的窗口，否则关闭主窗口。"""
+    win = None
+    if uiName:
+        low = _str(uiName).lower() + "_win"
+        win = next((w for k, w in _widgets.items() if k.lower() == low and _alive(w)), None)
+    try:
+        (win or _root()).destroy()
+    except Exception:
+        pass
+
+
+def ExitApplication():
+    """退出程序。"""
+    try:
+        _root().destroy()
+    except Exception:
+        pass
+
+
+def MaximizeUI():
+    """主窗口最大化。"""
+    win = _root()
+    try:
+        win.state("zoomed")
+    except Exception:
+        try:
+            win.attributes("-zoomed", True)   # X11 没有 zoomed 状态，用窗口属性
+        except Exception:
+            pass
+
+
+def MinimizeUI():
+    """主窗口最小化。"""
+    try:
+        _root().iconify()
+    except Exception:
+        pass
+
+
+def CenterDlg():
+    """主窗口居中。"""
+    center(_root())
+
+
+def HideUI():
+    """隐藏主窗口。"""
+    try:
+        _root().withdraw()
+    except Exception:
+        pass
+
+
+def SetWindowTransparency(alpha=1.0):
+    """主窗口透明度（0~1）。"""
+    try:
+        _root().attributes("-alpha", max(0.0, min(1.0, float(_num(alpha, 1.0)))))
+    except Exception:
+        pass
+
+
+def GetUIRootSize(uiName=None):
+    """主窗口的 (宽, 高)。"""
+    win = _root()
+    try:
+        win.update_idletasks()
+        return (win.winfo_width(), win.winfo_height())
+    except Exception:
+        return (0, 0)
+
+
+def GoToUIDialog(uiName, targetUIName, params=None):
+    """把目标窗体作为单独的窗口打开，返回窗口。"""
+    build, opener = _find_form_funcs(targetUIName)
+    if opener is not None:
+        return opener()
+    if build is None:
+        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
+        return None
+    win = tk.Toplevel(_root())
+    win.title(_str(targetUIName))
+    build(win)
+    return win
+
+
+def PopupUIDialog(uiName, targetUIName, params=None):
+    """以模态对话框打开目标窗体。"""
+    win = GoToUIDialog(uiName, targetUIName, params)
+    if isinstance(win, (tk.Toplevel, tk.Tk)):
+        try:
+            if _root() is not None:
+                win.transient(_root())
+            win.grab_set()
+        except Exception:
+            pass
+    return win
+
+
+def GoToUI(uiName, targetUIName, params=None):
+    """在主窗口里换成目标窗体（单独打开的窗口保留）。"""
+    build, _opener = _find_form_funcs(targetUIName)
+    main = _root()
+    if build is None or main is None:
+        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
+        return None
+    for child in main.winfo_children():
+        if not isinstance(child, tk.Toplevel):
+            child.destroy()
+    return build(main)
+
+
+def LoadUIInWidget(uiName, elementName, targetUIName, params=None):
+    """把目标窗体装进一个容器控件里（分隔面板会新加一个窗格）。"""
+    host = _g(elementName)
+    if host is None:
+        print("[Fun] 找不到容器控件: %s" % (elementName,))
+        return None
+    build, _opener = _find_form_funcs(targetUIName)
+    if build is None:
+        print("[Fun] 找不到窗体模块: %s" % (targetUIName,))
+        return None
+    if isinstance(host, tk.PanedWindow):
+        host = paned_new_pane(host)
+    else:
+        for child in host.winfo_children():
+            child.destroy()
+    return build(host)
+
