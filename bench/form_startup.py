@@ -7,7 +7,8 @@ shared machine; the X server's work is not in it). Asserts nothing.
 
 Two settings: warm, as on a user's machine from the second start on (Python caches the byte code
 of imported modules in __pycache__), and cold, with PYTHONDONTWRITEBYTECODE set so that every
-start compiles Fun.py again (the first start, or a read-only folder).
+start compiles Fun.py again (the first start, or a read-only folder). The two programs take turns,
+so that a load that changes during the run weighs on both alike.
 
 usage: form_startup.py BUILD_DIR [RUNS]   (needs a display: run under xvfb-run -a)
 """
@@ -84,26 +85,29 @@ def hand_written(project):
     return "\n".join(out) + "\n"
 
 
-def time_runs(folder, script, runs, cache):
+def time_runs(programs, runs, cache):
+    """Starts each (folder, script) `runs` times, taking turns, so that both see the same load of a
+    shared machine; answers ([wall], [CPU]) per program."""
     env = dict(os.environ)
     env.pop("PYTHONDONTWRITEBYTECODE", None)
     env.pop("PYTHONPYCACHEPREFIX", None)
     if not cache:
         env["PYTHONDONTWRITEBYTECODE"] = "1"
-    times, cpu = [], []
-    for i in range(runs + 1):  # the first run compiles (and with `cache` keeps the byte code)
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        start = time.perf_counter()
-        out = subprocess.run([PYTHON, "-c", RUNNER, folder, script], capture_output=True, text=True, timeout=60,
-                             env=env)
-        elapsed = time.perf_counter() - start
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        if "ready" not in out.stdout:
-            raise RuntimeError("%s did not start:\n%s" % (script, out.stderr))
-        if i:
-            times.append(elapsed)
-            cpu.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
-    return times, cpu
+    results = [([], []) for _ in programs]
+    for i in range(runs + 1):  # the first round compiles (and with `cache` keeps the byte code)
+        for (folder, script), (times, cpu) in zip(programs, results):
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+            start = time.perf_counter()
+            out = subprocess.run([PYTHON, "-c", RUNNER, folder, script], capture_output=True, text=True,
+                                 timeout=60, env=env)
+            elapsed = time.perf_counter() - start
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            if "ready" not in out.stdout:
+                raise RuntimeError("%s did not start:\n%s" % (script, out.stderr))
+            if i:
+                times.append(elapsed)
+                cpu.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+    return results
 
 
 def main():
@@ -122,8 +126,8 @@ def main():
         # Cold first: the folders have no __pycache__ yet (the standard library's own byte code,
         # installed with Python, is used in both settings).
         for label, cache in (("cold (no byte code cache)", False), ("warm (byte code cached)", True)):
-            gen_times, gen_cpu = time_runs(generated, "main.py", runs, cache)
-            hand_times, hand_cpu = time_runs(hand, "hand.py", runs, cache)
+            (gen_times, gen_cpu), (hand_times, hand_cpu) = time_runs(
+                [(generated, "main.py"), (hand, "hand.py")], runs, cache)
             gen, hand_median = statistics.median(gen_times), statistics.median(hand_times)
             print("%s:" % label)
             print("  generated project: %.1f ms wall (min %.1f), %.1f ms CPU"

@@ -83,7 +83,7 @@ _IS_WIN = sys.platform.startswith("win")
 _FONT_UI = "Microsoft YaHei UI"
 
 
-# 不常用的函数（表格、画布、图表、对话框、文件、定时器、数据库、运行时建控件、透明控件）放在
+# 不常用的函数（表格、选项卡与树、画布、图表、对话框、文件、定时器、数据库、运行时建控件、透明控件、老写法）放在
 # kelo_fun_more.py 里，第一次用到其中的名字时才载入：窗体启动时不用编译它们。
 _MORE_MODULE = "kelo_fun_more"
 _MORE_NAMES = frozenset((
@@ -108,21 +108,23 @@ _MORE_NAMES = frozenset((
     "SetValueList", "SetVisible", "SetWindowIco", "SetWindowTitle", "SetWindowTransparency", "Sleep",
     "Timer", "UpdateChart", "UpdateChartData", "WriteToFile", "_AI_KINDS", "_CANVAS_EVENTS", "_CHART_FONTS",
     "_DB_DRIVERS", "_DB_PORTS", "_DOLLAR_TAG", "_SeeThrough", "_SeeThroughToggle", "_WORD", "_ai_area",
-    "_ai_parent", "_ai_place", "_canvas", "_chart_series", "_column_index", "_columns", "_coord", "_dark",
-    "_dash", "_draw_opts", "_drawn_below", "_ext", "_ext_call", "_forward_click", "_forward_clicks",
-    "_is_scalar", "_is_seq", "_msgbox", "_path_result", "_row_item", "_row_values", "_rows", "_see_through",
-    "_shape", "_split_list", "_sql_params", "_sql_skip", "add_row", "ask", "canvas_bind", "canvas_circle",
-    "canvas_clear", "canvas_delete", "canvas_image", "canvas_line", "canvas_move", "canvas_oval",
-    "canvas_polygon", "canvas_rect", "canvas_size", "canvas_text", "canvas_unbind", "carousel",
-    "carousel_add", "carousel_clear", "carousel_count", "carousel_del", "carousel_index", "carousel_last",
-    "carousel_next", "carousel_play", "carousel_set", "carousel_stop", "choose_color", "choose_dir",
-    "clear_rows", "create_chart", "delete_row", "error", "exists", "get_cell_text", "get_row",
-    "get_selected_index", "get_selected_row", "info", "input_text", "menu", "menu_add", "menu_add_child",
-    "menu_clear", "menu_collapse_all", "menu_count", "menu_del", "menu_expand_all", "menu_key", "menu_open",
-    "menu_select", "menu_toggle", "nav", "nav_add", "nav_clear", "nav_count", "nav_index", "nav_set",
-    "nav_set_text", "open_file", "pick_date", "rand_int", "read_text", "row_count", "save_file",
-    "set_ai_area", "set_cell", "set_cell_text", "start_timer", "stop_timer", "suggest_position",
-    "update_chart_data", "warn", "write_text",
+    "_ai_parent", "_ai_place", "_assets", "_canvas", "_chart_series", "_column_index", "_columns", "_coord",
+    "_dark", "_dash", "_draw_opts", "_drawn_below", "_ext", "_ext_call", "_forward_click", "_forward_clicks",
+    "_is_scalar", "_is_seq", "_msgbox", "_node_by_text", "_path_result", "_row_item", "_row_values", "_rows",
+    "_see_through", "_shape", "_split_list", "_sql_params", "_sql_skip", "add_node", "add_page", "add_row",
+    "ask", "asset_bytes", "asset_names", "asset_path", "asset_sql", "asset_text", "canvas_bind",
+    "canvas_circle", "canvas_clear", "canvas_delete", "canvas_image", "canvas_line", "canvas_move",
+    "canvas_oval", "canvas_polygon", "canvas_rect", "canvas_size", "canvas_text", "canvas_unbind",
+    "carousel", "carousel_add", "carousel_clear", "carousel_count", "carousel_del", "carousel_index",
+    "carousel_last", "carousel_next", "carousel_play", "carousel_set", "carousel_stop", "choose_color",
+    "choose_dir", "clear_nodes", "clear_rows", "create_chart", "current_page", "delete_row", "error",
+    "exists", "get_cell_text", "get_row", "get_selected_index", "get_selected_node", "get_selected_row",
+    "info", "input_text", "menu", "menu_add", "menu_add_child", "menu_clear", "menu_collapse_all",
+    "menu_count", "menu_del", "menu_expand_all", "menu_key", "menu_open", "menu_select", "menu_toggle",
+    "nav", "nav_add", "nav_clear", "nav_count", "nav_index", "nav_set", "nav_set_text", "open_file",
+    "pick_date", "rand_int", "read_res", "read_text", "row_count", "save_file", "select_page", "set_ai_area",
+    "set_cell", "set_cell_text", "start_timer", "stop_timer", "suggest_position", "update_chart_data",
+    "warn", "write_text",
 ))
 _KELO_FUN_CORE = True       # kelo_fun_more.py 据此知道自己是在 Fun 的名字空间里执行
 
@@ -1161,93 +1163,7 @@ def _insert_text(elementName, where, text):
         pass
 
 
-# ---------------- 选项卡、树、进度条 ----------------
-def add_page(name, title):
-    """加一页，返回页容器。"""
-    w = _g(name)
-    try:
-        page = tk.Frame(w)
-        w.add(page, text=_str(title))
-        return page
-    except Exception:
-        return None
-
-
-def select_page(name, title):
-    """切到标题为 title 的页（也可以给序号）。"""
-    w = _g(name)
-    try:
-        if isinstance(title, int):
-            w.select(title)
-            return
-        for tab in w.tabs():
-            if _str(w.tab(tab, "text")) == _str(title):
-                w.select(tab)
-                return
-    except Exception:
-        pass
-
-
-def current_page(name):
-    """当前页的标题。"""
-    w = _g(name)
-    try:
-        tab = w.select()
-        return _str(w.tab(tab, "text")) if tab else ""
-    except Exception:
-        return ""
-
-
-def _node_by_text(w, text, deep=False):
-    if text is None or _str(text) == "":
-        return ""
-    top = list(w.get_children(""))
-    for item in top:
-        if _str(w.item(item, "text")) == _str(text):
-            return item
-    levels = top
-    while levels:
-        nxt = []
-        for item in levels:
-            for child in w.get_children(item):
-                if _str(w.item(child, "text")) == _str(text):
-                    return child
-                nxt.append(child)
-        levels = nxt if deep else []
-    return ""
-
-
-def add_node(name, text, parent=None, opened=True):
-    """加树节点；parent 按文字在第一、二层里找，找不到放在最上层。返回节点 id。"""
-    w = _g(name)
-    if not _is_tree(w):
-        return None
-    try:
-        node = _node_by_text(w, parent)
-        return w.insert(node, "end", text=_str(text), open=bool(opened))
-    except Exception:
-        return None
-
-
-def clear_nodes(name):
-    """清空树。"""
-    w = _g(name)
-    try:
-        w.delete(*w.get_children(""))
-    except Exception:
-        pass
-
-
-def get_selected_node(name):
-    """选中节点的文字。"""
-    w = _g(name)
-    try:
-        sel = w.selection()
-        return _str(w.item(sel[0], "text")) if sel else ""
-    except Exception:
-        return ""
-
-
+# ---------------- 进度条 ----------------
 def set_progress(name, value):
     """设置进度条的值。"""
     w = _g(name)
@@ -1475,70 +1391,6 @@ def _kel_lookup(rel):
         except Exception as e:
             print("[Kelo] 加密资源解不开 %s: %s" % (candidate, e))
     return ""
-
-
-def read_res(name):
-    """资源文件的字节（加密的先解密）；找不到返回 b""。"""
-    for candidate in _kel_candidates(name):
-        if os.path.isfile(candidate):
-            try:
-                with open(candidate, "rb") as f:
-                    return _kel_unpack(f.read(), candidate)[1]
-            except Exception as e:
-                print("[Kelo] 加密资源解不开 %s: %s" % (candidate, e))
-    path = path_of(name)
-    if path and os.path.isfile(path):
-        with open(path, "rb") as f:
-            return f.read()
-    return b""
-
-
-def _assets():
-    try:
-        return importlib.import_module("_kelo_assets")
-    except Exception:
-        return None
-
-
-def asset_names():
-    """打包进程序的资源名列表。"""
-    mod = _assets()
-    try:
-        return list(mod.names()) if mod else []
-    except Exception:
-        return []
-
-
-def asset_path(name):
-    """打包进程序的资源的路径。"""
-    mod = _assets()
-    try:
-        return _str(mod.get_path(name)) if mod else ""
-    except Exception:
-        return ""
-
-
-def asset_bytes(name):
-    """打包进程序的资源的字节。"""
-    mod = _assets()
-    try:
-        return mod.get_bytes(name) or b"" if mod else b""
-    except Exception:
-        return b""
-
-
-def asset_text(name, encoding="utf-8"):
-    """打包进程序的资源的文字。"""
-    mod = _assets()
-    try:
-        return _str(mod.get_text(name, encoding)) if mod else ""
-    except Exception:
-        return ""
-
-
-def asset_sql(name):
-    """打包进程序的 SQL 文本。"""
-    return asset_text(name)
 
 
 _res_hinted = set()

@@ -1,7 +1,7 @@
 # -*- coding: utf-8 -*-
 # ==========================================================
 # kelo_fun_more.py —— Fun.py 里不常用的那部分函数（由 Kelo 自动生成，请勿修改）
-# 表格、画布、图表、对话框、文件、定时器、数据库、运行时建控件、透明控件……
+# 表格、选项卡与树、画布、图表、对话框、文件、定时器、数据库、运行时建控件、透明控件、老写法……
 # 不要直接 import 本文件：照常写 Fun.xxx。Fun 第一次用到这里的名字时
 # 才在自己的名字空间里执行本文件，窗体启动时就不用编译这一大段代码。
 # ==========================================================
@@ -2783,4 +2783,157 @@ def LoadUIInWidget(uiName, elementName, targetUIName, params=None):
         for child in host.winfo_children():
             child.destroy()
     return build(host)
+
+
+# ---------------- 选项卡与树 ----------------
+def add_page(name, title):
+    """加一页，返回页容器。"""
+    w = _g(name)
+    try:
+        page = tk.Frame(w)
+        w.add(page, text=_str(title))
+        return page
+    except Exception:
+        return None
+
+
+def select_page(name, title):
+    """切到标题为 title 的页（也可以给序号）。"""
+    w = _g(name)
+    try:
+        if isinstance(title, int):
+            w.select(title)
+            return
+        for tab in w.tabs():
+            if _str(w.tab(tab, "text")) == _str(title):
+                w.select(tab)
+                return
+    except Exception:
+        pass
+
+
+def current_page(name):
+    """当前页的标题。"""
+    w = _g(name)
+    try:
+        tab = w.select()
+        return _str(w.tab(tab, "text")) if tab else ""
+    except Exception:
+        return ""
+
+
+def _node_by_text(w, text, deep=False):
+    if text is None or _str(text) == "":
+        return ""
+    top = list(w.get_children(""))
+    for item in top:
+        if _str(w.item(item, "text")) == _str(text):
+            return item
+    levels = top
+    while levels:
+        nxt = []
+        for item in levels:
+            for child in w.get_children(item):
+                if _str(w.item(child, "text")) == _str(text):
+                    return child
+                nxt.append(child)
+        levels = nxt if deep else []
+    return ""
+
+
+def add_node(name, text, parent=None, opened=True):
+    """加树节点；parent 按文字在第一、二层里找，找不到放在最上层。返回节点 id。"""
+    w = _g(name)
+    if not _is_tree(w):
+        return None
+    try:
+        node = _node_by_text(w, parent)
+        return w.insert(node, "end", text=_str(text), open=bool(opened))
+    except Exception:
+        return None
+
+
+def clear_nodes(name):
+    """清空树。"""
+    w = _g(name)
+    try:
+        w.delete(*w.get_children(""))
+    except Exception:
+        pass
+
+
+def get_selected_node(name):
+    """选中节点的文字。"""
+    w = _g(name)
+    try:
+        sel = w.selection()
+        return _str(w.item(sel[0], "text")) if sel else ""
+    except Exception:
+        return ""
+
+
+
+# ---------------- 资源文件读取 ----------------
+def read_res(name):
+    """资源文件的字节（加密的先解密）；找不到返回 b""。"""
+    for candidate in _kel_candidates(name):
+        if os.path.isfile(candidate):
+            try:
+                with open(candidate, "rb") as f:
+                    return _kel_unpack(f.read(), candidate)[1]
+            except Exception as e:
+                print("[Kelo] 加密资源解不开 %s: %s" % (candidate, e))
+    path = path_of(name)
+    if path and os.path.isfile(path):
+        with open(path, "rb") as f:
+            return f.read()
+    return b""
+
+
+def _assets():
+    try:
+        return importlib.import_module("_kelo_assets")
+    except Exception:
+        return None
+
+
+def asset_names():
+    """打包进程序的资源名列表。"""
+    mod = _assets()
+    try:
+        return list(mod.names()) if mod else []
+    except Exception:
+        return []
+
+
+def asset_path(name):
+    """打包进程序的资源的路径。"""
+    mod = _assets()
+    try:
+        return _str(mod.get_path(name)) if mod else ""
+    except Exception:
+        return ""
+
+
+def asset_bytes(name):
+    """打包进程序的资源的字节。"""
+    mod = _assets()
+    try:
+        return mod.get_bytes(name) or b"" if mod else b""
+    except Exception:
+        return b""
+
+
+def asset_text(name, encoding="utf-8"):
+    """打包进程序的资源的文字。"""
+    mod = _assets()
+    try:
+        return _str(mod.get_text(name, encoding)) if mod else ""
+    except Exception:
+        return ""
+
+
+def asset_sql(name):
+    """打包进程序的 SQL 文本。"""
+    return asset_text(name)
 
