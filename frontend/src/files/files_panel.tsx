@@ -16,7 +16,11 @@ import { ask } from '../ui/modal';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
 import { extOf, formatSize, iconName, isDatabase, isTextFile, kindLabel, lowEq, nextSort, sortEntries, thumbnailable, type FormFile, type SortMode } from './file_kinds';
+import { gridName } from './file_name';
 import { clearThumbnails, THUMB_MAX_BYTES, Thumbnail } from './thumbnail';
+
+/** Columns a name may take under a big icon (three lines of the box) before it is shortened. */
+const BIG_NAME_COLUMNS = 36;
 
 export const POLL_MS = 900;
 
@@ -445,7 +449,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
         onClick={(e) => e.target === e.currentTarget && setSelected('')}>
         {shownEntries.length === 0 && <p class="muted files-empty">{t('files.empty')}</p>}
         {shownEntries.map((entry) => (
-          <div key={entry.rel} role="option" tabIndex={0} aria-selected={entry.rel === selected} data-file-entry={entry.rel}
+          <div key={entry.rel} role="option" tabIndex={0} aria-selected={entry.rel === selected} aria-label={entry.name} data-file-entry={entry.rel}
             class={entry.rel === selected ? 'file-entry selected' : 'file-entry'} title={entry.rel}
             onClick={() => setSelected(entry.rel)}
             onMouseEnter={(e) => {
@@ -471,7 +475,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
               setMenu({ x: e.clientX, y: e.clientY, entry });
             }}>
             <span class="file-icon" aria-hidden="true"><Icon name={iconName(entry)} size={view === 'big' ? 32 : 16} /></span>
-            <span class="file-name">{entry.name.replace(/([_-])/g, '$1\u200b')}</span>
+            <span class="file-name">{view === 'big' ? gridName(entry.name, BIG_NAME_COLUMNS) : entry.name}</span>
             {view === 'detail' && <span class="muted file-size">{entry.isDir ? '' : formatSize(entry.size)}</span>}
             {view === 'detail' && <span class="muted file-kind">{kindLabel(entry, forms)}</span>}
           </div>
