@@ -11,6 +11,7 @@ import { chosenPython, pythonPending } from '../app/python_choice';
 import type { EditorContext } from '../editor/actions/types';
 import type { EditorModel } from '../editor/model';
 import { t } from '../i18n';
+import { ActionMenu } from '../ui/action_menu';
 import { Icon } from '../ui/icons';
 import { ask } from '../ui/modal';
 import { choosePath } from '../ui/path_field';
@@ -43,7 +44,6 @@ async function refreshStore(model: EditorModel): Promise<void> {
 
 // The menu opens at the pointer but stays clear of the window's bottom edge (about 31 pixels
 // an entry plus its padding).
-const menuTop = (y: number, entries: number) => Math.max(4, Math.min(y, window.innerHeight - entries * 31 - 16));
 
 export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   const { model, app } = ctx;
@@ -129,17 +129,6 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
     setSelected(current);
   }, [current]);
 
-  useEffect(() => {
-    if (!menu) return;
-    const close = () => setMenu(null);
-    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && close();
-    window.addEventListener('mousedown', close);
-    window.addEventListener('keydown', onKey);
-    return () => {
-      window.removeEventListener('mousedown', close);
-      window.removeEventListener('keydown', onKey);
-    };
-  }, [menu]);
 
   const refresh = () => {
     shown.current = '';
@@ -467,6 +456,12 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
               if (e.key === 'Enter') void open(entry);
               else if (e.key === 'Delete') void remove(entry);
               else if (e.key === 'F2') void rename(entry);
+              else if (e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey)) {
+                e.preventDefault();
+                const r = (e.currentTarget as HTMLElement).getBoundingClientRect();
+                setSelected(entry.rel);
+                setMenu({ x: r.left + 8, y: r.bottom - 4, entry });
+              }
             }}
             onContextMenu={(e) => {
               e.preventDefault();
@@ -485,19 +480,8 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
         <Thumbnail path={full(hover.entry.rel)} rel={hover.entry.rel} name={hover.entry.name} size={hover.entry.size} x={hover.x} y={hover.y} />
       )}
       {menu && (
-        <ul class="context-menu" role="menu" data-menu="files"
-          style={{ left: `${Math.min(menu.x, window.innerWidth - 210)}px`, top: `${menuTop(menu.y, menuItems(menu.entry).length)}px` }}
-          onMouseDown={(e) => e.stopPropagation()}>
-          {menuItems(menu.entry).map(([action, label, run, danger]) => (
-            <li role="menuitem" class={danger ? 'danger' : ''} data-action={`menu.${action}`}
-              onClick={() => {
-                setMenu(null);
-                run();
-              }}>
-              {label}
-            </li>
-          ))}
-        </ul>
+        <ActionMenu x={menu.x} y={menu.y} name="files" onClose={() => setMenu(null)}
+          items={menuItems(menu.entry).map(([action, label, run, danger]) => ({ action: `menu.${action}`, label, run, danger }))} />
       )}
     </div>
   );
