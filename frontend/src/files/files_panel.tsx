@@ -17,11 +17,13 @@ import { ask } from '../ui/modal';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
 import { extOf, formatSize, iconName, isDatabase, isTextFile, kindLabel, lowEq, nextSort, sortEntries, thumbnailable, type FormFile, type SortMode } from './file_kinds';
-import { gridName } from './file_name';
+import { gridName, shortened } from './file_name';
 import { clearThumbnails, THUMB_MAX_BYTES, Thumbnail } from './thumbnail';
 
 /** Columns a name may take under a big icon (three lines of the box) before it is shortened. */
 const BIG_NAME_COLUMNS = 36;
+/** Columns of the one line a name has in the small-icon view. */
+const SMALL_NAME_COLUMNS = 22;
 
 export const POLL_MS = 900;
 
@@ -470,7 +472,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
               setMenu({ x: e.clientX, y: e.clientY, entry });
             }}>
             <span class="file-icon" aria-hidden="true"><Icon name={iconName(entry)} size={view === 'big' ? 32 : 16} /></span>
-            <span class="file-name">{view === 'big' ? gridName(entry.name, BIG_NAME_COLUMNS) : entry.name}</span>
+            <span class="file-name">{view === 'big' ? gridName(entry.name, BIG_NAME_COLUMNS) : view === 'small' ? shortened(entry.name, SMALL_NAME_COLUMNS) : entry.name}</span>
             {view === 'detail' && <span class="muted file-size">{entry.isDir ? '' : formatSize(entry.size)}</span>}
             {view === 'detail' && <span class="muted file-kind">{kindLabel(entry, forms)}</span>}
           </div>

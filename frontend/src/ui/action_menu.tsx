@@ -46,11 +46,15 @@ export function ActionMenu({ items, x, y, title, name, onClose }: Props) {
     };
     window.addEventListener('mousedown', away, true);
     window.addEventListener('blur', away);
+    const el = box.current;
     return () => {
       window.removeEventListener('mousedown', away, true);
       window.removeEventListener('blur', away);
-      // The focus goes back to the opener only when it is in the menu that is going away.
-      if (before && before.isConnected && (!document.activeElement || document.activeElement === document.body)) before.focus({ preventScroll: true });
+      // The focus goes back to the opener only when it was in the menu that is going away (a
+      // click elsewhere keeps the focus where it went).
+      const now = document.activeElement;
+      const inMenu = !now || now === document.body || (el !== null && el.contains(now));
+      if (before && before.isConnected && inMenu) before.focus({ preventScroll: true });
     };
   }, []);
 
