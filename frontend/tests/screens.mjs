@@ -87,16 +87,17 @@ async function session(page, w, lang, theme) {
   await shot(page, `launcher-open-${tag}`);
 }
 
-// One dialog: opened by `open`, photographed, closed (Escape, else its own close button). A
-// dialog that will not open is reported and the round goes on.
-async function dialogShot(page, name, tag, open) {
+// One dialog: opened by `open`, photographed, closed (Escape, else its own close button) unless
+// `keep` leaves it for the next step to answer. A dialog that will not open is reported and the
+// round goes on.
+async function dialogShot(page, name, tag, open, keep = false) {
   try {
     await open();
     await shot(page, `dlg-${name}-${tag}`);
   } catch (e) {
     console.log(`${tag} ${name}: not shown:`, String(e).split('\n')[0]);
   }
-  if (await page.$('.modal-veil, [data-dialog]:not([data-dialog="env"])')) await closeDialog(page);
+  if (!keep && (await page.$('.modal-veil, [data-dialog]:not([data-dialog="env"])'))) await closeDialog(page);
 }
 
 async function context(page, on, item) {
@@ -201,12 +202,15 @@ async function dialogs(page, w, lang, theme) {
     rmSync(dir, { recursive: true, force: true });
     await page.click('[data-action="save"]');
     await page.waitForSelector('[data-dialog="folder-gone"]');
-  });
-  await page.click('[data-action="disk.toLauncher"]').catch(() => {});
+  }, true);
+  await page.click('[data-action="disk.toLauncher"]');
   await page.waitForSelector('[data-screen="launcher"]');
   await page.click('[data-tab="open"]');
-  await dialogShot(page, 'recent-rename', tag, async () => {
+  await dialogShot(page, 'recent-menu', tag, async () => {
     await page.click('[data-recent]', { button: 'right' });
+    await page.waitForSelector('[data-menu="recent"] [data-action="recent.rename"]');
+  }, true);
+  await dialogShot(page, 'recent-rename', tag, async () => {
     await page.click('[data-action="recent.rename"]');
     await page.waitForSelector('[data-dialog="notice"]');
   });

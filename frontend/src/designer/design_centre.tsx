@@ -25,9 +25,9 @@ export function DesignCentre({ ctx, form }: { ctx: EditorContext; form: FormDoc 
   return (
     <div class="dz-centre">
       <div class="dz-zoombar" title={t('designer.zoomTip')}>
-        <button type="button" aria-label="−" onClick={() => step(-0.1)}>−</button>
+        <button type="button" aria-label={t('designer.zoomOut')} title={t('designer.zoomOut')} onClick={() => step(-0.1)}>−</button>
         <span data-zoom>{`${Math.round(view.zoom * 100)}%`}</span>
-        <button type="button" aria-label="+" onClick={() => step(0.1)}>+</button>
+        <button type="button" aria-label={t('designer.zoomIn')} title={t('designer.zoomIn')} onClick={() => step(0.1)}>+</button>
         <button type="button" data-action="zoom.fit" onClick={() => runAction('zoom.fit', ctx)}>{t('designer.fit')}</button>
       </div>
       <Surface ctx={ctx} form={form} />

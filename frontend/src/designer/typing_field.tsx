@@ -24,6 +24,18 @@ function otherInputFocused(self: HTMLElement): boolean {
   return a.tagName === 'INPUT' || a.tagName === 'TEXTAREA' || a.tagName === 'SELECT' || a.isContentEditable;
 }
 
+// Whether the last key was Tab (and no pointer was pressed since): the focus then came from the
+// keyboard, and the surface shows where it is.
+let tabbed = false;
+if (typeof window !== 'undefined') {
+  window.addEventListener('keydown', (e) => {
+    tabbed = e.key === 'Tab';
+  }, true);
+  window.addEventListener('pointerdown', () => {
+    tabbed = false;
+  }, true);
+}
+
 export function TypingField({ ctx, widget, canvas }: { ctx: EditorContext; widget: WidgetDoc; canvas: HTMLElement | null }) {
   const kind = typingKind(widget.type) ?? 'text';
   const text = String(effectiveProps(widget).text ?? '');
@@ -81,6 +93,8 @@ export function TypingField({ ctx, widget, canvas }: { ctx: EditorContext; widge
     return () => window.removeEventListener('keydown', onKey, true);
   }, []);
 
+  useEffect(() => () => canvasRef.current?.removeAttribute('data-key-focus'), []);
+
   const cancel = () => {
     setEditing(false);
     const el = ref.current;
@@ -128,7 +142,14 @@ export function TypingField({ ctx, widget, canvas }: { ctx: EditorContext; widge
         commit();
       }
     },
-    onBlur: commit,
+    // Idle, the field is invisible: reached with Tab, the selected widget wears the focus ring.
+    onFocus: () => {
+      if (tabbed) canvasRef.current?.setAttribute('data-key-focus', '');
+    },
+    onBlur: () => {
+      canvasRef.current?.removeAttribute('data-key-focus');
+      commit();
+    },
     onPointerDown: (e: PointerEvent) => e.stopPropagation(),
   };
   return kind === 'area' ? <textarea rows={3} {...attrs} /> : <input type="text" {...attrs} />;

@@ -263,8 +263,8 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
             )}
             <div class="field"><span>{t('publish.icon')}</span>
               <div class="row">
-                <input value={opt.icon} data-field="publish-icon" onInput={(e) => set('icon', (e.target as HTMLInputElement).value)} />
-                <button type="button" onClick={async () => {
+                <input value={opt.icon} data-field="publish-icon" aria-label={t('publish.icon')} onInput={(e) => set('icon', (e.target as HTMLInputElement).value)} />
+                <button type="button" aria-label={t('publish.chooseIcon')} title={t('publish.chooseIcon')} onClick={async () => {
                   const p = await choosePath(t('publish.icon'), { files: true, exts: ['ico', 'png'], start: model.dir + '/' });
                   if (p) set('icon', p);
                 }}>…</button>
@@ -273,8 +273,8 @@ export function PublishDialog({ ctx, onClose }: { ctx: EditorContext; onClose():
               <input value={opt.excludes} placeholder="pandas,cv2" onInput={(e) => set('excludes', (e.target as HTMLInputElement).value)} /></label>
             <div class="field"><span>{t('publish.outdir')}</span>
               <div class="row">
-                <input value={opt.outdir} data-field="publish-outdir" onInput={(e) => set('outdir', (e.target as HTMLInputElement).value)} />
-                <button type="button" onClick={async () => {
+                <input value={opt.outdir} data-field="publish-outdir" aria-label={t('publish.outdir')} onInput={(e) => set('outdir', (e.target as HTMLInputElement).value)} />
+                <button type="button" aria-label={t('publish.chooseOutdir')} title={t('publish.chooseOutdir')} onClick={async () => {
                   const p = await choosePath(t('publish.outdir'), { start: model.dir + '/' });
                   if (p) set('outdir', p);
                 }}>…</button>

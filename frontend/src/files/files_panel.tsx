@@ -11,12 +11,19 @@ import { chosenPython, pythonPending } from '../app/python_choice';
 import type { EditorContext } from '../editor/actions/types';
 import type { EditorModel } from '../editor/model';
 import { t } from '../i18n';
+import { ActionMenu } from '../ui/action_menu';
 import { Icon } from '../ui/icons';
 import { ask } from '../ui/modal';
 import { choosePath } from '../ui/path_field';
 import { toast } from '../ui/toast';
 import { extOf, formatSize, iconName, isDatabase, isTextFile, kindLabel, lowEq, nextSort, sortEntries, thumbnailable, type FormFile, type SortMode } from './file_kinds';
+import { gridName, shortened } from './file_name';
 import { clearThumbnails, THUMB_MAX_BYTES, Thumbnail } from './thumbnail';
+
+/** Columns a name may take under a big icon (three lines of the box) before it is shortened. */
+const BIG_NAME_COLUMNS = 36;
+/** Columns of the one line a name has in the small-icon view. */
+const SMALL_NAME_COLUMNS = 22;
 
 export const POLL_MS = 900;
 
@@ -39,7 +46,6 @@ async function refreshStore(model: EditorModel): Promise<void> {
 
 // The menu opens at the pointer but stays clear of the window's bottom edge (about 31 pixels
 // an entry plus its padding).
-const menuTop = (y: number, entries: number) => Math.max(4, Math.min(y, window.innerHeight - entries * 31 - 16));
 
 export function FilesPanel({ ctx }: { ctx: EditorContext }) {
   const { model, app } = ctx;
@@ -125,17 +131,6 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
     setSelected(current);
   }, [current]);
 
-  useEffect(() => {
-    if (!menu) return;
-    const close = () => setMenu(null);
-    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && close();
-    window.addEventListener('mousedown', close);
-    window.addEventListener('keydown', onKey);
-    return () => {
-      window.removeEventListener('mousedown', close);
-      window.removeEventListener('keydown', onKey);
-    };
-  }, [menu]);
 
   const refresh = () => {
     shown.current = '';
@@ -445,7 +440,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
         onClick={(e) => e.target === e.currentTarget && setSelected('')}>
         {shownEntries.length === 0 && <p class="muted files-empty">{t('files.empty')}</p>}
         {shownEntries.map((entry) => (
-          <div key={entry.rel} role="option" tabIndex={0} aria-selected={entry.rel === selected} data-file-entry={entry.rel}
+          <div key={entry.rel} role="option" tabIndex={0} aria-selected={entry.rel === selected} aria-label={entry.name} data-file-entry={entry.rel}
             class={entry.rel === selected ? 'file-entry selected' : 'file-entry'} title={entry.rel}
             onClick={() => setSelected(entry.rel)}
             onMouseEnter={(e) => {
@@ -463,6 +458,12 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
               if (e.key === 'Enter') void open(entry);
               else if (e.key === 'Delete') void remove(entry);
               else if (e.key === 'F2') void rename(entry);
+              else if (e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey)) {
+                e.preventDefault();
+                const r = (e.currentTarget as HTMLElement).getBoundingClientRect();
+                setSelected(entry.rel);
+                setMenu({ x: r.left + 8, y: r.bottom - 4, entry });
+              }
             }}
             onContextMenu={(e) => {
               e.preventDefault();
@@ -471,7 +472,7 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
               setMenu({ x: e.clientX, y: e.clientY, entry });
             }}>
             <span class="file-icon" aria-hidden="true"><Icon name={iconName(entry)} size={view === 'big' ? 32 : 16} /></span>
-            <span class="file-name">{entry.name.replace(/([_-])/g, '$1\u200b')}</span>
+            <span class="file-name">{view === 'big' ? gridName(entry.name, BIG_NAME_COLUMNS) : view === 'small' ? shortened(entry.name, SMALL_NAME_COLUMNS) : entry.name}</span>
             {view === 'detail' && <span class="muted file-size">{entry.isDir ? '' : formatSize(entry.size)}</span>}
             {view === 'detail' && <span class="muted file-kind">{kindLabel(entry, forms)}</span>}
           </div>
@@ -481,19 +482,8 @@ export function FilesPanel({ ctx }: { ctx: EditorContext }) {
         <Thumbnail path={full(hover.entry.rel)} rel={hover.entry.rel} name={hover.entry.name} size={hover.entry.size} x={hover.x} y={hover.y} />
       )}
       {menu && (
-        <ul class="context-menu" role="menu" data-menu="files"
-          style={{ left: `${Math.min(menu.x, window.innerWidth - 210)}px`, top: `${menuTop(menu.y, menuItems(menu.entry).length)}px` }}
-          onMouseDown={(e) => e.stopPropagation()}>
-          {menuItems(menu.entry).map(([action, label, run, danger]) => (
-            <li role="menuitem" class={danger ? 'danger' : ''} data-action={`menu.${action}`}
-              onClick={() => {
-                setMenu(null);
-                run();
-              }}>
-              {label}
-            </li>
-          ))}
-        </ul>
+        <ActionMenu x={menu.x} y={menu.y} name="files" onClose={() => setMenu(null)}
+          items={menuItems(menu.entry).map(([action, label, run, danger]) => ({ action: `menu.${action}`, label, run, danger }))} />
       )}
     </div>
   );

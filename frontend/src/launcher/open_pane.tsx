@@ -7,6 +7,7 @@ import type { App } from '../app/app';
 import { folderKind, openFolder } from '../app/open_flow';
 import { openEditor } from '../app/screens';
 import { t } from '../i18n';
+import { ActionMenu } from '../ui/action_menu';
 import { Icon } from '../ui/icons';
 import { choosePath, PathField } from '../ui/path_field';
 import { MENU_ACTIONS, removeTile, runMenuAction, type MenuAction } from './recent_menu';
@@ -33,13 +34,6 @@ export function OpenPane({ app }: { app: App }) {
       setBusy('');
     }
   };
-
-  useEffect(() => {
-    if (!menu) return;
-    const close = () => setMenu(null);
-    window.addEventListener('click', close);
-    return () => window.removeEventListener('click', close);
-  }, [menu]);
 
   return (
     <div class="open-pane">
@@ -70,15 +64,13 @@ export function OpenPane({ app }: { app: App }) {
       {busy && <div class="progress-line" data-message="info">{t('open.reading')}</div>}
       {error && <div class="form-error" data-message="err" role="alert">{error}</div>}
       {menu && (
-        <ul class="context-menu" role="menu" style={{ left: `${menu.x}px`, top: `${menu.y}px` }}>
-          <li class="menu-head">{menu.entry.name}</li>
-          {MENU_ACTIONS.map((a: MenuAction) => (
-            <li role="menuitem" tabIndex={0} class={a === 'delete' ? 'danger' : ''} data-action={`recent.${a}`}
-              onClick={() => void runMenuAction(app, menu.entry, a, (d) => void open(d))}>
-              {t(`recent.${a}`)}
-            </li>
-          ))}
-        </ul>
+        <ActionMenu x={menu.x} y={menu.y} title={menu.entry.name} name="recent" onClose={() => setMenu(null)}
+          items={MENU_ACTIONS.map((a: MenuAction) => ({
+            action: `recent.${a}`,
+            label: t(`recent.${a}`),
+            danger: a === 'delete',
+            run: () => void runMenuAction(app, menu.entry, a, (d) => void open(d)),
+          }))} />
       )}
     </div>
   );
@@ -123,7 +115,19 @@ function RecentTile({ entry, selected, busy, onSelect, onOpen, onMenu, onRemove 
       title={missing ? `${entry.path} ${t('open.missing')}` : entry.path}
       onClick={onSelect}
       onDblClick={onOpen}
-      onKeyDown={(e) => e.key === 'Enter' && onOpen()}
+      onKeyDown={(e) => {
+        if (e.target !== e.currentTarget) return;
+        if (e.key === 'Enter') onOpen();
+        else if (e.key === ' ') {
+          e.preventDefault();
+          onSelect();
+        } else if (e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey)) {
+          // The menu key opens the project menu under the tile.
+          e.preventDefault();
+          const r = (e.currentTarget as HTMLElement).getBoundingClientRect();
+          onMenu(r.left + 12, r.bottom - 8);
+        }
+      }}
       onContextMenu={(e) => {
         e.preventDefault();
         onMenu(e.clientX, e.clientY);

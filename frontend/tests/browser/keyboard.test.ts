@@ -90,7 +90,31 @@ describe('keyboard and screen readers', () => {
       await page.waitForSelector('[data-widget-name="Button1"]');
       await tabTo(page, '[data-toolbox-type="Label"]', 200, 'Shift+Tab');
       await page.keyboard.press(' ');
-      await page.waitForSelector('[data-widget-name="Label1"]');
+      await page.waitForSelector('[data-widget-name="Label1"][aria-selected="true"]');
+
+      // Tab goes top bar → toolbox → surface (the selected widget, which then wears a ring) →
+      // property panel.
+      await tabTo(page, '[data-action="back"]', 200, 'Shift+Tab');
+      const order: string[] = [];
+      let ringOnWidget = false;
+      for (let i = 0; i < 200 && !order.includes('right-panel'); i++) {
+        await page.keyboard.press('Tab');
+        const region = await page.evaluate(() => {
+          const a = document.activeElement as HTMLElement | null;
+          if (a?.closest('.top-bar')) return 'top-bar';
+          return a?.closest('[data-region]')?.getAttribute('data-region') ?? 'other';
+        });
+        if (region === 'canvas') {
+          ringOnWidget ||= await page.$eval('[data-widget-name="Label1"]', (el) => {
+            const s = getComputedStyle(el);
+            return s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 1;
+          });
+        }
+        if (order.at(-1) !== region) order.push(region);
+      }
+      const main = order.filter((r) => ['top-bar', 'toolbox', 'canvas', 'right-panel'].includes(r));
+      expect(main).toEqual(['top-bar', 'toolbox', 'canvas', 'right-panel']);
+      expect(ringOnWidget).toBe(true);
 
       // The backup dialog opens from its button by Enter, takes the focus, and Escape closes it
       // with the focus back on the button.
@@ -141,6 +165,22 @@ describe('keyboard and screen readers', () => {
       await page.waitForFunction(() => !!document.activeElement?.closest('[data-dialog="notice"]'));
       await page.keyboard.press('Enter');
       await page.waitForSelector('[data-screen="launcher"]');
+
+      // A recent project's menu opens from the keyboard on its tile, its first item takes the
+      // focus, the arrows move, and Escape closes it with the focus back on the tile.
+      await tabTo(page, '[data-tab="open"]');
+      await page.keyboard.press('Enter');
+      await tabTo(page, '[data-recent]');
+      await page.keyboard.press('Shift+F10');
+      await page.waitForSelector('[data-menu="recent"]');
+      const focused = () => page.evaluate(() => document.activeElement?.getAttribute('data-action') ?? null);
+      expect(await focused()).toBe('recent.run');
+      expect(await focusRingShows(page)).toBe(true);
+      await page.keyboard.press('ArrowDown');
+      expect(await focused()).toBe('recent.folder');
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('[data-menu="recent"]', { state: 'detached' });
+      expect(await page.evaluate(() => document.activeElement?.hasAttribute('data-recent'))).toBe(true);
       expect(errors).toEqual([]);
     } finally {
       await page.close();
@@ -196,6 +236,32 @@ describe('keyboard and screen readers', () => {
       await page.click('[data-action="view.code"]');
       await page.waitForSelector('[data-code-editor]');
       await check('editor/code');
+      await page.click('[data-dock-tab="files"]');
+      await page.waitForSelector('[data-region="files"] [data-file-entry]');
+      await check('editor/files');
+      // The dialogs and menus of the main path: each answers Escape, and names its controls.
+      const dialogs: Array<[string, string, () => Promise<unknown>]> = [
+        ['backup', '[data-dialog="backup"]', () => page.click('[data-action="backup.open"]')],
+        ['publish', '[data-dialog="publish"]', () => page.click('[data-action="publish"]')],
+        ['help', '[data-dialog="help"]', () => page.click('[data-action="help"]')],
+        ['files menu', '[data-menu="files"]', () => page.click('[data-region="files"] [data-file-entry]', { button: 'right' })],
+      ];
+      for (const [what, selector, open] of dialogs) {
+        await open();
+        await page.waitForSelector(selector);
+        await page.waitForTimeout(200);
+        await check(`editor/${what}`);
+        await page.keyboard.press('Escape');
+        await page.waitForSelector(selector, { state: 'detached', timeout: 5_000 }).catch(() => problems.push(`editor/${what}: Escape left it open`));
+      }
+      await page.click('[data-action="back"]');
+      await page.waitForSelector('[data-screen="launcher"]');
+      await page.click('[data-tab="open"]');
+      await page.click('[data-recent]', { button: 'right' });
+      await page.waitForSelector('[data-menu="recent"]');
+      await check('launcher/recent menu');
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('[data-menu="recent"]', { state: 'detached', timeout: 5_000 }).catch(() => problems.push('launcher/recent menu: Escape left it open'));
       expect(problems).toEqual([]);
     } finally {
       await page.close();

@@ -9,7 +9,7 @@ export interface XServer {
 
 /** Starts Xvfb on a free display number (Xvfb picks it and writes it to the given descriptor). */
 export async function startXvfb(size = '1280x800x24'): Promise<XServer> {
-  const child: ChildProcess = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', size, '-nolisten', 'tcp'], {
+  const child: ChildProcess = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', size, '-nolisten', 'tcp', '-r'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   const number = await new Promise<string>((ok, fail) => {

@@ -98,6 +98,24 @@ function greetIn(display: string, win: string, form: FormDoc, name: string): voi
   clickIn(display, win, ...centre(widget('Button1')));
 }
 
+/**
+ * Selects a widget by clicking it, as a learner does: looks until the selection shows. Right
+ * after the editor opens the window may still be taking the editor's size and the surface its
+ * zoom, so a click that landed while the form was moving under the pointer is made again.
+ */
+async function selectWidget(d: Driver, name: string): Promise<void> {
+  const selected = `[data-widget-name="${name}"][aria-selected="true"]`;
+  for (let attempt = 0; ; attempt++) {
+    await d.click(`[data-widget-name="${name}"]`);
+    try {
+      await d.waitFor(selected, 5_000);
+      return;
+    } catch (e) {
+      if (attempt >= 2) throw e;
+    }
+  }
+}
+
 export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Promise<void> {
   const { lang, caption, hello, name } = c;
   const { work, display, shots, label } = setup;
@@ -124,11 +142,11 @@ export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Pro
   for (const n of ['Label1', 'Entry1', 'Button1']) await d.waitFor(`[data-widget-name="${n}"]`);
 
   // The Button's text and the Label's font from the property panel.
-  await d.click('[data-widget-name="Button1"]');
+  await selectWidget(d, 'Button1');
   await d.waitFor('[data-props-for="Button1"]');
   await d.fill('[data-prop="text"]', caption);
   await waitForText(d, '[data-widget-name="Button1"]', caption);
-  await d.click('[data-widget-name="Label1"]');
+  await selectWidget(d, 'Label1');
   await d.waitFor('[data-props-for="Label1"]');
   await d.fill('[data-prop="fontSize"]', '16');
   await d.press('Enter');
@@ -144,7 +162,7 @@ export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Pro
   }, null);
 
   // Bind the Button's click: the code view opens on the new handler.
-  await d.click('[data-widget-name="Button1"]');
+  await selectWidget(d, 'Button1');
   await d.click('[data-panel-tab="events"]');
   await d.click('[data-event="click"] [data-bind]');
   const handlerRel = 'Greeter_cmd.py';
@@ -246,7 +264,7 @@ export async function learnerLoop(d: Driver, c: LoopCase, setup: LoopSetup): Pro
   expect(reopened.find((w) => w.name === 'Label1')?.props?.fontSize).toBe(16);
   expect(reopened.find((w) => w.name === 'Label1')?.w).toBe(240);
   expect(reopened.find((w) => w.name === 'Button1')?.events?.click).toBe('Button1_click');
-  await d.click('[data-widget-name="Button1"]');
+  await selectWidget(d, 'Button1');
   await d.click('[data-panel-tab="events"]');
   await d.click('[data-event="click"] [data-bind]');
   await d.waitFor(editor);

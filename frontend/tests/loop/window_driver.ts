@@ -66,12 +66,17 @@ class Channel {
 
 // Every script first makes sure the page records its uncaught errors and counts the keys it
 // received (modifiers aside): X input reaches the page later than xdotool returns, so a script
-// waits until the page has seen every key sent before it looks or inserts text.
+// waits until the page has seen every key sent before it looks or inserts text. Key repeats are
+// counted apart: a repeat means the display held a key down (xdotool's release came late on a
+// loaded machine), which would move the caret further than the test asked and let the count
+// run ahead of the keys really sent; the display runs without auto-repeat, and a repeat that
+// still shows fails the step.
 const WATCH_PAGE =
-  "window.__keloTestErrors || (window.__keloTestErrors = [], window.__keloTestKeys = 0, " +
+  "window.__keloTestErrors || (window.__keloTestErrors = [], window.__keloTestKeys = 0, window.__keloTestRepeats = [], " +
   "addEventListener('error', (e) => window.__keloTestErrors.push(String(e.error ?? e.message))), " +
   "addEventListener('unhandledrejection', (e) => window.__keloTestErrors.push(String(e.reason))), " +
-  "addEventListener('keydown', (e) => { if (!['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) window.__keloTestKeys++; }, true));\n";
+  "addEventListener('keydown', (e) => { if (['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) return; " +
+  "if (e.repeat) window.__keloTestRepeats.push(e.key); else window.__keloTestKeys++; }, true));\n";
 
 function windowDriver(channel: Channel, win: string): Driver {
   let sentKeys = 0;
@@ -81,7 +86,8 @@ function windowDriver(channel: Channel, win: string): Driver {
   const settle = async () => {
     const until = Date.now() + 10_000;
     for (;;) {
-      const seen = (await channel.run(`${WATCH_PAGE}window.__keloTestKeys`)) as number;
+      const [seen, repeats] = (await channel.run(`${WATCH_PAGE}[window.__keloTestKeys, window.__keloTestRepeats]`)) as [number, string[]];
+      if (repeats.length > 0) throw new Error(`the display repeated held keys (${repeats.join(', ')}): the page got more keys than were sent`);
       if (seen >= sentKeys) return;
       if (Date.now() > until) throw new Error(`the page saw ${seen} of the ${sentKeys} keys sent`);
       await sleep(30);
