@@ -67,14 +67,22 @@ def wait_for_title(fragment, timeout=90.0):
     return False
 
 
+def window_size(title):
+    """The size ("WxH") of the window whose title holds `title`, or None."""
+    found = subprocess.run(["xdotool", "search", "--name", title, "getwindowgeometry"], capture_output=True, text=True)
+    sizes = [line.split()[1] for line in found.stdout.splitlines() if line.strip().startswith("Geometry:")]
+    return sizes[0] if sizes else None
+
+
 def idle_memory(argv, env, ready_title=None, settle=3.0):
-    """PSS/RSS of `argv` and its children, `settle` seconds after it is ready."""
+    """PSS/RSS of `argv` and its children, `settle` seconds after it is ready (and the size of
+    the window titled `ready_title`)."""
     _, proc = time_to_ready(argv, env)
     try:
         if ready_title and not wait_for_title(ready_title):
             raise RuntimeError(f"{argv[0]}: no window titled {ready_title!r}")
         time.sleep(settle)
-        return tree_memory_kib(proc.pid)
+        return tree_memory_kib(proc.pid) + ((window_size(ready_title) if ready_title else None),)
     finally:
         stop(proc)
 
@@ -98,9 +106,15 @@ def memory_rounds(studio, bare, project, env, runs):
         "bare web view, no GL": ([bare, "--no-compositing"], env, None),
     }
     taken = {name: [] for name in setups}
+    taken["bare web view, no GL, the editor's window size"] = []
     for _ in range(runs):
         for name, (argv, setup_env, title) in setups.items():
             taken[name].append(idle_memory(argv, setup_env, ready_title=title))
+        # The bare view's window is smaller than the editor's, and a window's surfaces grow with
+        # it: the floor at the editor's size shows how much of the difference is size alone.
+        size = taken["kelo-studio, project open, no GL"][-1][3] or "1520x940"
+        taken["bare web view, no GL, the editor's window size"].append(
+            idle_memory([bare, "--no-compositing", f"--size={size}"], env))
     return {
         name: (
             statistics.median(m[0] for m in rows),
@@ -146,13 +160,16 @@ def main():
         mem = memory_rounds(studio, bare, project, env, runs)
         print(f"idle memory 3 s after ready (the process and its web processes), median of {runs}:")
         for name, (pss, rss, names) in mem.items():
-            print(f"  {name:40s} PSS {pss / 1024:6.0f} MiB  RSS {rss / 1024:6.0f} MiB  ({', '.join(names)})")
+            print(f"  {name:48s} PSS {pss / 1024:6.0f} MiB  RSS {rss / 1024:6.0f} MiB  ({', '.join(names)})")
         gl = mem["kelo-studio, project open, composited"][0] / mem["bare web view, composited"][0]
         flat = mem["kelo-studio, project open, no GL"][0] / mem["bare web view, no GL"][0]
         print(f"  PSS ratio, composited against composited {gl:6.2f}  (goal <= 1.3)")
         print(f"  PSS ratio, no GL against no GL           {flat:6.2f}  (goal <= 1.3)")
         print(f"  PSS ratio, no GL against composited      "
               f"{mem['kelo-studio, project open, no GL'][0] / mem['bare web view, composited'][0]:6.2f}")
+        same = mem["bare web view, no GL, the editor's window size"][0]
+        print(f"  PSS ratio, no GL, floor at the editor's window size "
+              f"{mem['kelo-studio, project open, no GL'][0] / same:6.2f}")
 
 
 if __name__ == "__main__":
