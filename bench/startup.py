@@ -4,7 +4,7 @@ window that loads an empty page, and the idle memory (PSS, with the web processe
 kelo-studio with a project open in the editor beside the bare web view. Prints figures; asserts
 nothing.
 
-usage: startup.py BUILD_DIR [RUNS]   (needs a display: run under xvfb-run)
+usage: startup.py BUILD_DIR [RUNS] [--memory-only]   (needs a display: run under xvfb-run)
 """
 import os
 import shutil
@@ -67,14 +67,22 @@ def wait_for_title(fragment, timeout=90.0):
     return False
 
 
+def window_size(title):
+    """The size ("WxH") of the window whose title holds `title`, or None."""
+    found = subprocess.run(["xdotool", "search", "--name", title, "getwindowgeometry"], capture_output=True, text=True)
+    sizes = [line.split()[1] for line in found.stdout.splitlines() if line.strip().startswith("Geometry:")]
+    return sizes[0] if sizes else None
+
+
 def idle_memory(argv, env, ready_title=None, settle=3.0):
-    """PSS/RSS of `argv` and its children, `settle` seconds after it is ready."""
+    """PSS/RSS of `argv` and its children, `settle` seconds after it is ready (and the size of
+    the window titled `ready_title`)."""
     _, proc = time_to_ready(argv, env)
     try:
         if ready_title and not wait_for_title(ready_title):
             raise RuntimeError(f"{argv[0]}: no window titled {ready_title!r}")
         time.sleep(settle)
-        return tree_memory_kib(proc.pid)
+        return tree_memory_kib(proc.pid) + ((window_size(ready_title) if ready_title else None),)
     finally:
         stop(proc)
 
@@ -88,42 +96,80 @@ def stop(proc):
         proc.wait()
 
 
+def memory_rounds(studio, bare, project, env, runs):
+    """Median idle PSS/RSS (KiB) of each set-up over `runs` rounds taken back to back, and the
+    per-process PSS of the last round."""
+    setups = {
+        "kelo-studio, project open, composited": ([studio, project], dict(env, KELO_GPU="1"), "MemBench"),
+        "kelo-studio, project open, no GL": ([studio, project], dict(env, KELO_GPU="0"), "MemBench"),
+        "bare web view, composited": ([bare], env, None),
+        "bare web view, no GL": ([bare, "--no-compositing"], env, None),
+    }
+    taken = {name: [] for name in setups}
+    taken["bare web view, no GL, the editor's window size"] = []
+    for _ in range(runs):
+        for name, (argv, setup_env, title) in setups.items():
+            taken[name].append(idle_memory(argv, setup_env, ready_title=title))
+        # The bare view's window is smaller than the editor's, and a window's surfaces grow with
+        # it: the floor at the editor's size shows how much of the difference is size alone.
+        size = taken["kelo-studio, project open, no GL"][-1][3] or "1520x940"
+        taken["bare web view, no GL, the editor's window size"].append(
+            idle_memory([bare, "--no-compositing", f"--size={size}"], env))
+    return {
+        name: (
+            statistics.median(m[0] for m in rows),
+            statistics.median(m[1] for m in rows),
+            rows[-1][2],
+        )
+        for name, rows in taken.items()
+    }
+
+
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    memory_only = "--memory-only" in sys.argv[1:]
+    build = args[0] if args else "build"
+    runs = int(args[1]) if len(args) > 1 else 5
     studio = os.path.join(build, "kelo-studio")
     bare = os.path.join(build, "bench", "bare_webview")
     results = {"kelo-studio": [], "bare web view": []}
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, XDG_CONFIG_HOME=home, KELO_REPORT_READY="1")
-        for i in range(runs + 1):  # the first round warms the disk cache and is not counted
+        env.pop("KELO_GPU", None)
+        for i in range(0 if memory_only else runs + 1):  # the first round warms the disk cache and is not counted
             for name, argv in (("bare web view", [bare]), ("kelo-studio", [studio])):
                 seconds, proc = time_to_ready(argv, env)
                 if i > 0:
                     results[name].append(seconds)
                 stop(proc)
-        s = statistics.median(results["kelo-studio"])
-        b = statistics.median(results["bare web view"])
-        print(f"start-up until the launcher is rendered, median of {runs}:")
-        print(f"  kelo-studio     {s * 1000:7.0f} ms")
-        print(f"  bare web view   {b * 1000:7.0f} ms")
-        print(f"  ratio           {s / b:7.2f}  (goal <= 1.1)")
+        if not memory_only:
+            s = statistics.median(results["kelo-studio"])
+            b = statistics.median(results["bare web view"])
+            print(f"start-up until the launcher is rendered, median of {runs}:")
+            print(f"  kelo-studio     {s * 1000:7.0f} ms")
+            print(f"  bare web view   {b * 1000:7.0f} ms")
+            print(f"  ratio           {s / b:7.2f}  (goal <= 1.1)")
 
         project = os.path.join(home, "MemBench")
         subprocess.run([os.path.join(build, "kelo"), "new", project], check=True, capture_output=True)
         if shutil.which("xdotool") is None:
             print("idle memory: skipped (xdotool is needed to see the editor's window title)")
             return
-        kelo = idle_memory([studio, project], env, ready_title="MemBench")
-        floor = idle_memory([bare], env)
-        # The studio's window paints without GL compositing; the same bare view painting that way
-        # shows what the page itself costs.
-        flat = idle_memory([bare, "--no-compositing"], env)
-        print("idle memory 3 s after ready (the process and its web processes):")
-        print(f"  kelo-studio, project open  PSS {kelo[0] / 1024:6.0f} MiB  RSS {kelo[1] / 1024:6.0f} MiB  ({', '.join(kelo[2])})")
-        print(f"  bare web view              PSS {floor[0] / 1024:6.0f} MiB  RSS {floor[1] / 1024:6.0f} MiB  ({', '.join(floor[2])})")
-        print(f"  bare web view, no GL       PSS {flat[0] / 1024:6.0f} MiB  RSS {flat[1] / 1024:6.0f} MiB  ({', '.join(flat[2])})")
-        print(f"  PSS ratio                  {kelo[0] / floor[0]:6.2f}  (goal <= 1.3; {kelo[0] / flat[0]:.2f} against the bare view without GL)")
+        # kelo-studio in both painting modes (KELO_GPU=1 composites with GL, KELO_GPU=0 paints
+        # on the CPU) against the bare web view painting the same way: like with like.
+        mem = memory_rounds(studio, bare, project, env, runs)
+        print(f"idle memory 3 s after ready (the process and its web processes), median of {runs}:")
+        for name, (pss, rss, names) in mem.items():
+            print(f"  {name:48s} PSS {pss / 1024:6.0f} MiB  RSS {rss / 1024:6.0f} MiB  ({', '.join(names)})")
+        gl = mem["kelo-studio, project open, composited"][0] / mem["bare web view, composited"][0]
+        flat = mem["kelo-studio, project open, no GL"][0] / mem["bare web view, no GL"][0]
+        print(f"  PSS ratio, composited against composited {gl:6.2f}  (goal <= 1.3)")
+        print(f"  PSS ratio, no GL against no GL           {flat:6.2f}  (goal <= 1.3)")
+        print(f"  PSS ratio, no GL against composited      "
+              f"{mem['kelo-studio, project open, no GL'][0] / mem['bare web view, composited'][0]:6.2f}")
+        same = mem["bare web view, no GL, the editor's window size"][0]
+        print(f"  PSS ratio, no GL, floor at the editor's window size "
+              f"{mem['kelo-studio, project open, no GL'][0] / same:6.2f}")
 
 
 if __name__ == "__main__":

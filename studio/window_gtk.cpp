@@ -131,11 +131,11 @@ bool GtkHostWindow::Build() {
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("KELO_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  // A composited (GL) page keeps a GL context and tile buffers for every layer in the web
-  // process, which more than doubles its idle memory; KELO_GPU=0 paints on the CPU instead. It
-  // stays the default because without it a toolbox entry dropped on the surface landed where the
-  // pointer had been a moment before the drop, not under it.
-  if (const char* gpu = g_getenv("KELO_GPU"); gpu != nullptr && std::string_view(gpu) == "0") {
+  // The screens are flat panels that the CPU paints quickly; a composited (GL) page keeps a GL
+  // context and tile buffers for every layer in the web process, which doubles its idle memory.
+  // KELO_GPU=1 composites with GL (to compare, or on a machine where it pays off).
+  const char* gpu = g_getenv("KELO_GPU");
+  if (gpu == nullptr || std::string_view(gpu) != "1") {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&GtkHostWindow::OnScriptDialog), this);

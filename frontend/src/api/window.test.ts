@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installTransport, type Transport } from './transport';
 import { setWindowSize } from './window';
 
@@ -38,5 +38,57 @@ describe('setWindowSize', () => {
   it('swallows failures', async () => {
     recorder({ width: 1920, height: 1080, scale: 1 }, 'window_set_size');
     await expect(setWindowSize(1000, 700)).resolves.toBeUndefined();
+  });
+
+  // The editor is laid out only once the page has the editor's size: the call answers at the
+  // page's resize, not when the host merely accepted the request, and does not wait for a
+  // resize that cannot come (already that size) or never comes (a window manager said no).
+  describe('answers once the page has the new size', () => {
+    afterEach(() => {
+      vi.unstubAllGlobals();
+      vi.useRealTimers();
+    });
+    const page = (w: number, h: number) => {
+      const target = Object.assign(new EventTarget(), { innerWidth: w, innerHeight: h });
+      vi.stubGlobal('window', target);
+      return target;
+    };
+    const settled = (p: Promise<void>) => {
+      let done = false;
+      void p.then(() => (done = true));
+      return () => done;
+    };
+
+    it('at the resize event', async () => {
+      vi.useFakeTimers();
+      recorder({ width: 1920, height: 1080, scale: 1 });
+      const target = page(980, 680);
+      const isDone = settled(setWindowSize(1520, 940));
+      await vi.advanceTimersByTimeAsync(100);
+      expect(isDone()).toBe(false);
+      target.dispatchEvent(new Event('resize'));
+      await vi.advanceTimersByTimeAsync(0);
+      expect(isDone()).toBe(true);
+    });
+
+    it('at once when the page has that size already', async () => {
+      vi.useFakeTimers();
+      recorder({ width: 1920, height: 1080, scale: 1 });
+      page(1520, 940);
+      const isDone = settled(setWindowSize(1520, 940));
+      await vi.advanceTimersByTimeAsync(0);
+      expect(isDone()).toBe(true);
+    });
+
+    it('after the settle time when no resize comes', async () => {
+      vi.useFakeTimers();
+      recorder({ width: 1920, height: 1080, scale: 1 });
+      page(980, 680);
+      const isDone = settled(setWindowSize(1520, 940, 900, 600, 300));
+      await vi.advanceTimersByTimeAsync(299);
+      expect(isDone()).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(isDone()).toBe(true);
+    });
   });
 });

@@ -44,19 +44,37 @@ export function fitWindow(
 
 /**
  * Sizes and centres the window, capped to the monitor (less room for the task bar and the
- * frame) when the monitor is known; the minimum never exceeds the new size. Failures are ignored.
+ * frame) when the monitor is known; the minimum never exceeds the new size. Answers once the page
+ * has the new size (or after `settleMs` when no resize reached it: a window manager may refuse or
+ * adjust the size). Failures are ignored.
  */
-export async function setWindowSize(width: number, height: number, minWidth = 900, minHeight = 600): Promise<void> {
+export async function setWindowSize(width: number, height: number, minWidth = 900, minHeight = 600, settleMs = 300): Promise<void> {
   if (!inHost()) return;
   try {
     const monitor = await invokeCmd<MonitorInfo | null>('window_monitor');
     const fit = fitWindow({ width, height, minWidth, minHeight }, monitor);
+    const page = typeof window === 'undefined' ? null : window;
+    const resized = !page || (page.innerWidth === fit.width && page.innerHeight === fit.height) ? null : nextResize(page, settleMs);
     await invokeCmd('window_set_min_size', { width: fit.minWidth, height: fit.minHeight });
     await invokeCmd('window_set_size', { width: fit.width, height: fit.height });
     await invokeCmd('window_center');
+    await resized;
   } catch {
     /* ignored */
   }
+}
+
+/** Settles at the page's next resize event, or after `ms`. */
+function nextResize(page: EventTarget, ms: number): Promise<void> {
+  return new Promise((done) => {
+    const finish = () => {
+      clearTimeout(timer);
+      page.removeEventListener('resize', finish);
+      done();
+    };
+    const timer = setTimeout(finish, ms);
+    page.addEventListener('resize', finish);
+  });
 }
 
 export async function setWindowTitle(title: string): Promise<void> {

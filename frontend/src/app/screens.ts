@@ -13,12 +13,14 @@ export async function openEditor(app: App, state: StoreState): Promise<void> {
   const name = typeof state.meta.name === 'string' ? state.meta.name : state.dir;
   app.addRecent(state.dir, name);
   app.show({ kind: 'opening', name });
-  // The veil paints first; the editor is built on the next frame.
+  // The veil paints first, then the window takes the editor's size, and the editor is laid out
+  // once at that size: it never shows at the launcher's size and jumps (a form's place and zoom
+  // change under a pointer that is already on its way to it).
   await new Promise((r) => requestAnimationFrame(() => r(null)));
+  await setWindowSize(1520, 940, 1180, 720);
   app.show({ kind: 'editor', state });
   // The title changes once the editor has painted (outside tools wait for it).
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(null))));
-  void setWindowSize(1520, 940, 1180, 720);
   void setWindowTitle(windowTitle(name));
 }
 

@@ -388,7 +388,10 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     });
   };
 
-  // Dropping a toolbox entry: into the container under the pointer, else onto the form.
+  // Dropping a toolbox entry: into the container under the pointer, else onto the form. The
+  // entry is accepted on entering each box as well as over it: the web view answers the pointer's
+  // position that entered a box with the dragenter's verdict alone, and a mouse released there
+  // (before the next move) would otherwise drop nothing.
   const onDragOver = (e: DragEvent) => {
     if (e.dataTransfer?.types.includes(DRAG_TYPE) || e.dataTransfer?.types.includes('text/plain')) e.preventDefault();
   };
@@ -450,6 +453,7 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
         const id = (e.target as HTMLElement).closest<HTMLElement>('[data-widget-id]')?.dataset.widgetId;
         if (id) void openPrimaryHandler(ctx, id);
       }}
+      onDragEnter={onDragOver}
       onDragOver={onDragOver}
       onDrop={onDrop}
       onContextMenu={onContextMenu}
