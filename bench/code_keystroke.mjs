@@ -1,13 +1,17 @@
 // Typing in the code view on a 5,000-line handler file with completions on, in Chromium against
 // kelo-studio in serve mode (prints figures; never asserts). Run after scripts/build.sh:
 //   node bench/code_keystroke.mjs build [chars]
-// Each key is timed from its keydown (seen first, in the capture phase) to the first animation
-// frame after it, plus a task so the frame's paint is done. The text typed is runtime calls with
-// widget names, so the completion popup opens and refilters while typing. KELO_BENCH_LINES sets
-// the file's length (a short file gives the floor that the long one compares with).
-// KELO_BENCH_PROFILE=FILE records a CPU profile of the typing (Chromium's profiler over CDP),
-// writes it to FILE (open it in the browser's developer tools) and prints the functions that took
-// the most time, inclusive of what they call.
+// The same typing is then done with completions off and into a plain text area (the floor), so
+// that the figures say how much of a key's time is the editor's and ours. Each is typed twice:
+// untraced, each key timed from its keydown (seen first, in the capture phase) to a task after
+// the next animation frame; and traced, each key from its event time stamp to the presentation
+// of the frame holding its change (Chromium's event timing), with the main thread's CPU time in
+// that span. The text typed is runtime calls with widget names, so the completion popup opens
+// and refilters while typing. KELO_BENCH_LINES sets the file's length.
+// KELO_BENCH_PROFILE=FILE records a CPU profile of the completions-on typing (Chromium's
+// profiler over CDP), writes it to FILE (open it in the browser's developer tools) and prints
+// the functions that took the most time, inclusive of what they call. KELO_BENCH_TRACE=PREFIX
+// writes each trace to PREFIX.<target>.json.
 import { execFileSync, spawn } from 'node:child_process';
 import { appendFileSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
