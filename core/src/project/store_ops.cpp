@@ -4,6 +4,7 @@
 #include "kelo/codegen/python_emit.hpp"
 #include "kelo/common/base64.hpp"
 #include "kelo/common/names.hpp"
+#include "kelo/editor/indentation.hpp"
 #include "kelo/project/geometry.hpp"
 #include "kelo/project/menu_list.hpp"
 #include "kelo/project/menu_tree.hpp"
@@ -574,7 +575,12 @@ const std::vector<OpRow>& Table() {
          Json list = Json::array();
          for (const auto& f : *files) {
            if (f.rel == kProjectFile) continue;
-           list.push_back(Json{{"rel", f.rel}, {"readonly", f.readonly}, {"content", f.content}});
+           // The file's indentation unit goes with its text, so that the code view indents the
+           // first line typed after opening it the file's way.
+           list.push_back(Json{{"rel", f.rel},
+                               {"readonly", f.readonly},
+                               {"content", f.content},
+                               {"indent", editor::DetectIndent(f.content).Unit()}});
          }
          return list;
        }},

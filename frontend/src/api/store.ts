@@ -71,6 +71,8 @@ export interface GeneratedFile {
   rel: string;
   readonly: boolean;
   content: string;
+  /** One indentation level of `content` as the core detects it (a tab or spaces). */
+  indent?: string;
 }
 
 /** Creates "<parent>/<name>" from a template and makes it the editor's project. */

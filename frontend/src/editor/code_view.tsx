@@ -7,7 +7,7 @@ import { defaultKeymap, history, historyKeymap, indentLess, indentMore } from '@
 import { python } from '@codemirror/lang-python';
 import { bracketMatching, defaultHighlightStyle, indentOnInput, indentUnit, syntaxHighlighting } from '@codemirror/language';
 import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
-import { Compartment, EditorState, type Extension } from '@codemirror/state';
+import { EditorState, type Extension } from '@codemirror/state';
 import { drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { listDir, pathExists, readText, type DirEntry } from '../api/files';
@@ -38,6 +38,8 @@ import { effectiveProps, label, typeDef } from '../designer/catalog';
 
 const PANEL_KEY = 'kelo.codePanel.open';
 const PANEL_DELAY_MS = 250;
+// The unit when the core cannot say (it answers 4 spaces for a file without indented lines).
+const DEFAULT_INDENT = '    ';
 
 function badge(f: GeneratedFile): string {
   if (f.readonly) return t('code.badgeGenerated');
@@ -95,14 +97,23 @@ async function withOtherFiles(dir: string, generated: GeneratedFile[], wanted = 
   }
   const extra = entries.filter((e) => !e.isDir && TEXT_FILE.test(e.name) && !known.has(e.rel.toLowerCase()) && e.size < 1_000_000);
   const texts = await Promise.all(
-    extra.map((e) => readText(`${dir}/${e.rel}`).then((content) => ({ rel: e.rel, content, readonly: false }), () => null)),
+    extra.map((e) => readText(`${dir}/${e.rel}`).then((content) => withIndent({ rel: e.rel, content, readonly: false }), () => null)),
   );
   const list = [...generated, ...texts.filter((f): f is GeneratedFile => f !== null)];
   if (wanted && !list.some((f) => f.rel.toLowerCase() === wanted.toLowerCase())) {
     const content = await readText(`${dir}/${wanted}`).catch(() => null);
-    if (content !== null && !content.includes('\0')) list.push({ rel: wanted, content, readonly: false });
+    if (content !== null && !content.includes('\0')) list.push(await withIndent({ rel: wanted, content, readonly: false }));
   }
   return list;
+}
+
+// A file read beside the generated ones gets its indentation unit from the core with its text,
+// as the generated ones do, so that it is known before the file can be typed in.
+function withIndent(file: GeneratedFile): Promise<GeneratedFile> {
+  return codeIndent(file.content).then(
+    (style) => ({ ...file, indent: style.unit }),
+    () => file,
+  );
 }
 
 // The runtime's lists for completion, built once per language (the index is fixed).
@@ -216,8 +227,6 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   // A jump by Ctrl+click or Escape keeps the keyboard in the editor, in whichever file it lands.
   const focusAfterJump = useRef(false);
   filesRef.current = list;
-  // One indentation unit per file, detected by the core when the file opens.
-  const indentConf = useRef(new Compartment());
 
   // Where the project's functions are defined, found by the core: asked when Ctrl goes down (or
   // a Ctrl+hover or Ctrl+click comes) after the files or the text changed, never while typing.
@@ -330,7 +339,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     void c.model.op('toggleBreakpoint', { file: file.rel, line }).catch((err) => toast('err', (err as Error).message));
   };
 
-  const extensions = (file: GeneratedFile): Extension[] => [
+  const extensions = (file: GeneratedFile, unit: string): Extension[] => [
     lineNumbers(),
     breakpointGutter(toggle),
     history(),
@@ -339,7 +348,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
     bracketMatching(),
     closeBrackets(),
     indentOnInput(),
-    indentConf.current.of(indentUnit.of('    ')),
+    indentUnit.of(unit),
     python(),
     syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
     search({ top: true }),
@@ -376,26 +385,37 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   ];
 
   // The editor shows the chosen file: a new state when the file changes or was reread from
-  // disk; pending edits of a file survive regenerations of the list.
+  // disk; pending edits of a file survive regenerations of the list. The file's indentation unit
+  // is in the editor's state from the start: it came with the file's text, or, for text edited
+  // since (pending edits), it is asked for before the file is shown.
+  const opening = useRef<{ rel: string; seq: number } | null>(null);
+  const [shownLate, setShownLate] = useState(0);
   useEffect(() => {
     if (!host.current || !open || filesSeq !== model.codeSeq) return;
     const seq = model.codeSeq;
     if (shown.current && shown.current.rel === open.rel && shown.current.seq === seq && view.current) return;
+    if (opening.current && opening.current.rel === open.rel && opening.current.seq === seq) return;
     if (!open.readonly) model.readCode(open.rel, open.content);
     const text = model.codeEdits.get(open.rel) ?? open.content;
-    const state = EditorState.create({ doc: text, extensions: extensions(open) });
-    if (!view.current) view.current = new EditorView({ state, parent: host.current });
-    else view.current.setState(state);
-    shown.current = { rel: open.rel, seq };
-    setPanelText(text);
-    const v = view.current;
-    codeIndent(text).then(
-      (style) => {
-        if (view.current !== v || shown.current?.rel !== open.rel || shown.current.seq !== seq) return;
-        v.dispatch({ effects: indentConf.current.reconfigure(indentUnit.of(style.unit)) });
-      },
-      () => {},
-    );
+    const file = open;
+    const target = { rel: open.rel, seq };
+    opening.current = target;
+    const show = (unit: string) => {
+      if (opening.current !== target || !host.current) return;
+      opening.current = null;
+      const state = EditorState.create({ doc: text, extensions: extensions(file, unit) });
+      if (!view.current) view.current = new EditorView({ state, parent: host.current });
+      else view.current.setState(state);
+      shown.current = target;
+      setPanelText(text);
+    };
+    if (text === open.content && open.indent !== undefined) return show(open.indent);
+    // Shown after this render's effects ran: the marks and the jump below are applied again.
+    const late = (unit: string) => {
+      show(unit);
+      if (shown.current === target) setShownLate((n) => n + 1);
+    };
+    codeIndent(text).then((style) => late(style.unit), () => late(DEFAULT_INDENT));
   }, [open?.rel, model.codeSeq, files === null, filesSeq]);
 
   // A regenerated read-only file is shown as it now is.
@@ -408,7 +428,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
   // Breakpoints and the debug line follow the store and the debugger.
   useEffect(() => {
     view.current?.dispatch({ effects: setMarks.of({ breakpoints: storedBps, debugLine }) });
-  }, [rel, JSON.stringify(storedBps), debugLine, shown.current?.seq]);
+  }, [rel, JSON.stringify(storedBps), debugLine, shown.current?.seq, shownLate]);
 
   // Jumps (a traceback link, a debugger stop, the memo) put the line in the middle.
   const line = debugLine ?? (model.codeFile === rel ? model.initialLine() : undefined);
@@ -421,7 +441,7 @@ export function CodeView({ ctx }: { ctx: EditorContext }) {
       focusAfterJump.current = false;
       v.focus();
     }
-  }, [rel, line, model.jumpSeq]);
+  }, [rel, line, model.jumpSeq, shownLate]);
 
   useEffect(() => () => view.current?.destroy(), []);
 

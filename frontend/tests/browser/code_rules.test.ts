@@ -3,7 +3,7 @@
 // text inside the quotes kept) and goes on.
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createProject, launchBrowser, settingsHome, startStudio, tempDir, type Studio } from './studio';
 
@@ -51,20 +51,35 @@ describe('code rules from the host', () => {
     expect(readFileSync(join(dir, 'console_main.py'), 'utf8')).toBe('print("你好（世界）")\n');
   }, 60_000);
 
-  it('gives a file nested with two spaces two-space Tab steps', async () => {
-    writeFileSync(join(dir, 'helper.py'), 'def area(w, h):\n  if w:\n    return w * h\n  return 0\n\n');
-    await page.click('[data-action="save"]');
-    await page.waitForSelector('[data-code-file="helper.py"]', { timeout: 10_000 });
-    await page.click('[data-code-file="helper.py"]');
-    const editor = '[data-code-editor][data-file="helper.py"] .cm-content';
-    await page.waitForSelector(editor);
-    // The unit arrives from the host a moment after the file opens.
-    await page.waitForTimeout(500);
-    await page.click(`${editor} .cm-line:nth-child(5)`);
-    await page.keyboard.press('Tab');
-    await page.keyboard.type('x');
-    const lines = await page.$$eval(`${editor} .cm-line`, (els) => els.map((e) => e.textContent));
-    expect(lines[4]).toBe('  x');
-    expect(errors).toEqual([]);
-  }, 60_000);
+  // The unit is known when the file opens: the first key typed already indents the file's way,
+  // even when the host's indentation answers are slow.
+  describe('indentation', () => {
+    const slowIndent = (route: Route) => {
+      if (/"cmd"\s*:\s*"code_indent"/.test(route.request().postData() ?? '')) setTimeout(() => void route.continue(), 1500);
+      else void route.continue();
+    };
+    beforeAll(() => page.route('**/api/invoke', slowIndent));
+    afterAll(() => page.unroute('**/api/invoke', slowIndent));
+    it.each([
+      { rel: 'helper.py', text: 'def area(w, h):\n  if w:\n    return w * h\n  return 0\n\n', line: 5, want: '  x' },
+      { rel: 'tabs.py', text: 'def main():\n\tif True:\n\t\tprint(1)\n\tprint(2)\n\nmain()\n', line: 5, want: '\tx' },
+    ])('gives $rel its own indentation from the first key', async ({ rel, text, line, want }) => {
+      writeFileSync(join(dir, rel), text);
+      await page.click('[data-action="save"]');
+      await page.waitForSelector(`[data-code-file="${rel}"]`, { timeout: 10_000 });
+      await page.click(`[data-code-file="${rel}"]`);
+      const editor = `[data-code-editor][data-file="${rel}"] .cm-content`;
+      await page.waitForFunction(
+        ([sel, first]) => document.querySelector(sel)?.textContent?.startsWith(first) === true,
+        [editor, text.split('\n')[0]] as const,
+        { timeout: 10_000 },
+      );
+      await page.click(`${editor} .cm-line:nth-child(${line})`);
+      await page.keyboard.press('Tab');
+      await page.keyboard.type('x');
+      const lines = await page.$$eval(`${editor} .cm-line`, (els) => els.map((e) => e.textContent));
+      expect(lines[line - 1]).toBe(want);
+      expect(errors).toEqual([]);
+    }, 60_000);
+  });
 });

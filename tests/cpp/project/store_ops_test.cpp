@@ -61,6 +61,34 @@ TEST_F(StoreOpsTest, FormFilesNameEachFormsModulesInFormOrder) {
   EXPECT_EQ(list[1]["cmd"], "mainForm_cmd.py");
 }
 
+// The code view indents a file's first typed line by its unit, so the unit comes with the text.
+TEST_F(StoreOpsTest, GeneratedFilesCarryTheirIndentationUnit) {
+  auto store = Create("Demo");
+  const struct {
+    std::string code;
+    std::string unit;
+  } cases[] = {
+      {"def area(w, h):\n  if w:\n    if h:\n      return w * h\n  return 0\n", "  "},
+      {"def area(w, h):\n\tif w:\n\t\tif h:\n\t\t\treturn w * h\n\t\treturn w\n\treturn 0\n", "\t"},
+      {"def area(w, h):\n    return w * h\n", "    "},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(fs.WriteFile("/work/Demo/Demo_cmd.py", c.code));
+    auto files = RunStoreOp(*store, "generate", Json::object());
+    ASSERT_TRUE(files) << files.error();
+    bool seen = false;
+    for (const Json& f : files->value) {
+      EXPECT_EQ(f["indent"], f["rel"] == "Demo_cmd.py" ? c.unit : "    ") << f["rel"];
+      if (f["rel"] == "Demo_cmd.py") {
+        seen = true;
+        // The user's code as written (the generator adds the form's missing handlers around it).
+        EXPECT_NE(f["content"].get<std::string>().find(c.code), std::string::npos);
+      }
+    }
+    EXPECT_TRUE(seen);
+  }
+}
+
 TEST_F(StoreOpsTest, RefusalsAreMessagesAndChangeNothing) {
   auto store = Create("Demo");
   const std::string before = store->Snapshot();

@@ -332,7 +332,8 @@ export function completionSource(data: () => CompletionData) {
     if (value) return { from: context.pos - site!.prefix.length, options: value, validFor: /^[\w\u4e00-\u9fff]*$/ };
     const word = context.matchBefore(/\w+$/);
     if (word && word.text.length > 0 && RUNTIME_MODULE.startsWith(word.text)) {
-      return { from: word.from, options: [{ label: RUNTIME_MODULE, type: 'namespace', detail: t('code.funModule') }] };
+      // Valid while the word grows, so that each key refilters it rather than asking again.
+      return { from: word.from, options: [{ label: RUNTIME_MODULE, type: 'namespace', detail: t('code.funModule') }], validFor: /^\w*$/ };
     }
     return null;
   };
