@@ -68,6 +68,8 @@ const child = spawn(join(build, 'kelo-studio'), ['--serve'], { env: { ...process
 const url = await new Promise((ok) => createInterface({ input: child.stdout }).once('line', ok));
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking'] });
 const times = [];
+const paints = [];
+const work = { ScriptDuration: [], LayoutDuration: [], RecalcStyleDuration: [], TaskDuration: [] };
 const heaps = [];
 const veilFrames = [];
 let widgets = 0;
@@ -100,11 +102,23 @@ try {
         const mo = new MutationObserver(() => {
           if (!seen()) return;
           mo.disconnect();
-          requestAnimationFrame(() => done([performance.now(), document.querySelectorAll('[data-widget-id]').length]));
+          // Also the end of that frame's paint (a task posted from the frame runs after it): what
+          // the frame still had to lay out and paint is part of the opening too.
+          requestAnimationFrame(() => {
+            const frame = performance.now();
+            const after = new MessageChannel();
+            after.port1.onmessage = () => done([frame, document.querySelectorAll('[data-widget-id]').length, performance.now()]);
+            after.port2.postMessage(null);
+          });
         });
         mo.observe(document.body, { subtree: true, childList: true });
       });
     });
+    // Where the main thread's time went during the opening (Chromium's own counters).
+    const perf = await page.context().newCDPSession(page);
+    await perf.send('Performance.enable');
+    const counters = async () => Object.fromEntries((await perf.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const before = await counters();
     const cdp = profileFile ? await page.context().newCDPSession(page) : null;
     if (cdp) {
       await cdp.send('Profiler.enable');
@@ -112,8 +126,11 @@ try {
       await cdp.send('Profiler.start');
     }
     await page.dblclick(`[data-recent="${project}"]`);
-    const [start, end, forms, veil] = await page.evaluate(() => window.__drawn.then(([at, n]) => [window.__openedAt, at, n, window.__veil]));
+    const [start, end, forms, veil, painted] = await page.evaluate(() => window.__drawn.then(([at, n, p]) => [window.__openedAt, at, n, window.__veil, p]));
+    const after = await counters();
+    for (const key of Object.keys(work)) work[key].push((after[key] - before[key]) * 1000);
     times.push(end - start);
+    paints.push(painted - start);
     veilFrames.push(veil);
     widgets = forms;
     if (cdp) {
@@ -131,6 +148,10 @@ try {
   child.kill();
 }
 times.sort((a, b) => a - b);
+paints.sort((a, b) => a - b);
 console.log(`open 20 forms x 100 widgets to first form drawn (${widgets} widgets drawn): median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (${runs} runs; goal <= 300 ms)`);
+console.log(`  the same until that frame was painted: median ${paints[Math.floor(paints.length / 2)].toFixed(0)} ms, min ${paints[0].toFixed(0)} ms, max ${paints.at(-1).toFixed(0)} ms`);
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+console.log(`  main thread (medians): tasks ${median(work.TaskDuration).toFixed(0)} ms, script ${median(work.ScriptDuration).toFixed(0)} ms, layout ${median(work.LayoutDuration).toFixed(0)} ms, style ${median(work.RecalcStyleDuration).toFixed(0)} ms`);
 heaps.sort((a, b) => a - b);
 console.log(`JS heap with the form drawn (after a collection): median ${(heaps[Math.floor(heaps.length / 2)] / 1048576).toFixed(1)} MiB; opening veil painted in ${veilFrames.join(', ')} frame(s)`);

@@ -49,14 +49,15 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
   const chromeH = titleHeight(bar) + (menuPreview(form).length ? MENU_H : 0);
   setImageRoot(model.state.dir);
 
-  const fit = (forced: boolean) => {
+  /** Fits the form into the canvas, whose size is measured unless the resize observer gave it. */
+  const fit = (forced: boolean, size?: { width: number; height: number }) => {
     const el = canvas.current;
     if (!el) return;
     if (forced) {
       view.userZoom = false;
       view.userPan = false;
     }
-    const r = el.getBoundingClientRect();
+    const r = size ?? el.getBoundingClientRect();
     view.zoom = fitZoom(r.width, r.height, form.width, form.height);
     view.pan = { x: Math.round((r.width - form.width * view.zoom) / 2), y: Math.round((r.height - (form.height + chromeH) * view.zoom) / 2) };
     view.fittedFor = form.id;
@@ -70,19 +71,20 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     return { x: (r.width / 2 - view.pan.x) / view.zoom, y: (r.height / 2 - view.pan.y) / view.zoom - chromeH };
   };
 
+  // A form shown for the first time is fitted, and fitted again when the canvas or the form
+  // changes size unless the user zoomed or panned. The size comes from the resize observer, whose
+  // first answer arrives after the page's own layout and before its paint: reading it here would
+  // force one more layout of the whole editor while it is being built.
   useLayoutEffect(() => {
-    if (view.fittedFor !== form.id && !(view.userZoom || view.userPan)) fit(false);
-    else if (view.fittedFor !== form.id) {
-      view.fittedFor = form.id;
-      fit(false);
-    }
-  }, [form.id]);
-
-  useEffect(() => {
     const el = canvas.current;
-    if (!el || typeof ResizeObserver === 'undefined') return;
-    const ro = new ResizeObserver(() => {
-      if (!view.userZoom && !view.userPan) fit(false);
+    if (!el) return;
+    if (typeof ResizeObserver === 'undefined') {
+      if (view.fittedFor !== form.id) fit(false);
+      return;
+    }
+    const ro = new ResizeObserver((entries) => {
+      const box = entries[entries.length - 1].contentRect;
+      if (view.fittedFor !== form.id || (!view.userZoom && !view.userPan)) fit(false, { width: box.width, height: box.height });
     });
     ro.observe(el);
     return () => ro.disconnect();
