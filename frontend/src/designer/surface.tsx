@@ -35,6 +35,9 @@ export function gridOf(ctx: EditorContext): Grid & { show: boolean } {
   return { size: s.gridSize || 8, snap: s.snapToGrid !== false, show: s.showGrid !== false };
 }
 
+/** How long a fit waits for the resize observer before it measures the canvas itself. */
+const LATE_FIT_MS = 200;
+
 export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
   const { model } = ctx;
   const view = designView(model);
@@ -87,7 +90,12 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       if (view.fittedFor !== form.id || (!view.userZoom && !view.userPan)) fit(false, { width: box.width, height: box.height });
     });
     ro.observe(el);
-    return () => ro.disconnect();
+    // A page that draws no frames (hidden) gets no answer from the observer: measure then.
+    const late = setTimeout(() => view.fittedFor !== form.id && fit(false), LATE_FIT_MS);
+    return () => {
+      ro.disconnect();
+      clearTimeout(late);
+    };
   }, [form.id, form.width, form.height]);
 
   // Wheel zoom around the pointer (a non-passive listener, so the page does not scroll).
@@ -457,7 +465,8 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       onContextMenu={onContextMenu}
     >
       <div class="dz-stage" style={{ transform: `translate(${view.pan.x}px, ${view.pan.y}px) scale(${view.zoom})` }}>
-        <FormWindow form={form} bar={bar} placed={placed} selected={selected} primary={model.state.selection} locked={locked} grid={{ size: grid.size, show: grid.show }} />
+        {/* Drawn once fitted (in the same frame, before its paint), never at a zoom about to change. */}
+        {view.fittedFor === form.id && <FormWindow form={form} bar={bar} placed={placed} selected={selected} primary={model.state.selection} locked={locked} grid={{ size: grid.size, show: grid.show }} />}
       </div>
       {only && typingKind(only.type) && !menu && <TypingField key={only.id} ctx={ctx} widget={only} canvas={canvas.current} />}
       {menu?.kind === 'widget' && menuWidget && (
