@@ -2,7 +2,7 @@
 // every pointer gesture on it (select, move, resize, rubber band, pan, form resize, dropping a
 // toolbox entry, wheel zoom). A gesture runs in the page, moving the drawn boxes directly, and
 // commits once on release as one store operation.
-import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { FormDoc } from '../api/store';
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
@@ -42,6 +42,7 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
   const { model } = ctx;
   const view = designView(model);
   const canvas = useRef<HTMLDivElement>(null);
+  const [, setFits] = useState(0);
   const gesture = useRef<Gesture | null>(null);
   const redraw = () => model.notify();
   view.changed = redraw;
@@ -64,6 +65,8 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     view.zoom = fitZoom(r.width, r.height, form.width, form.height);
     view.pan = { x: Math.round((r.width - form.width * view.zoom) / 2), y: Math.round((r.height - (form.height + chromeH) * view.zoom) / 2) };
     view.fittedFor = form.id;
+    // The surface redraws itself: while the editor is being built nobody listens to the model yet.
+    setFits((n) => n + 1);
     redraw();
   };
   view.fit = fit;
