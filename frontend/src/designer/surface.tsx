@@ -2,7 +2,7 @@
 // every pointer gesture on it (select, move, resize, rubber band, pan, form resize, dropping a
 // toolbox entry, wheel zoom). A gesture runs in the page, moving the drawn boxes directly, and
 // commits once on release as one store operation.
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import type { FormDoc } from '../api/store';
 import type { EditorContext } from '../editor/actions/types';
 import { t } from '../i18n';
@@ -35,14 +35,10 @@ export function gridOf(ctx: EditorContext): Grid & { show: boolean } {
   return { size: s.gridSize || 8, snap: s.snapToGrid !== false, show: s.showGrid !== false };
 }
 
-/** How long a fit waits for the resize observer before it measures the canvas itself. */
-const LATE_FIT_MS = 200;
-
 export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
   const { model } = ctx;
   const view = designView(model);
   const canvas = useRef<HTMLDivElement>(null);
-  const [, setFits] = useState(0);
   const gesture = useRef<Gesture | null>(null);
   const redraw = () => model.notify();
   view.changed = redraw;
@@ -53,20 +49,17 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
   const chromeH = titleHeight(bar) + (menuPreview(form).length ? MENU_H : 0);
   setImageRoot(model.state.dir);
 
-  /** Fits the form into the canvas, whose size is measured unless the resize observer gave it. */
-  const fit = (forced: boolean, size?: { width: number; height: number }) => {
+  const fit = (forced: boolean) => {
     const el = canvas.current;
     if (!el) return;
     if (forced) {
       view.userZoom = false;
       view.userPan = false;
     }
-    const r = size ?? el.getBoundingClientRect();
+    const r = el.getBoundingClientRect();
     view.zoom = fitZoom(r.width, r.height, form.width, form.height);
     view.pan = { x: Math.round((r.width - form.width * view.zoom) / 2), y: Math.round((r.height - (form.height + chromeH) * view.zoom) / 2) };
     view.fittedFor = form.id;
-    // The surface redraws itself: while the editor is being built nobody listens to the model yet.
-    setFits((n) => n + 1);
     redraw();
   };
   view.fit = fit;
@@ -77,28 +70,22 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
     return { x: (r.width / 2 - view.pan.x) / view.zoom, y: (r.height / 2 - view.pan.y) / view.zoom - chromeH };
   };
 
-  // A form shown for the first time is fitted, and fitted again when the canvas or the form
-  // changes size unless the user zoomed or panned. The size comes from the resize observer, whose
-  // first answer arrives after the page's own layout and before its paint: reading it here would
-  // force one more layout of the whole editor while it is being built.
   useLayoutEffect(() => {
-    const el = canvas.current;
-    if (!el) return;
-    if (typeof ResizeObserver === 'undefined') {
-      if (view.fittedFor !== form.id) fit(false);
-      return;
+    if (view.fittedFor !== form.id && !(view.userZoom || view.userPan)) fit(false);
+    else if (view.fittedFor !== form.id) {
+      view.fittedFor = form.id;
+      fit(false);
     }
-    const ro = new ResizeObserver((entries) => {
-      const box = entries[entries.length - 1].contentRect;
-      if (view.fittedFor !== form.id || (!view.userZoom && !view.userPan)) fit(false, { width: box.width, height: box.height });
+  }, [form.id]);
+
+  useEffect(() => {
+    const el = canvas.current;
+    if (!el || typeof ResizeObserver === 'undefined') return;
+    const ro = new ResizeObserver(() => {
+      if (!view.userZoom && !view.userPan) fit(false);
     });
     ro.observe(el);
-    // A page that draws no frames (hidden) gets no answer from the observer: measure then.
-    const late = setTimeout(() => view.fittedFor !== form.id && fit(false), LATE_FIT_MS);
-    return () => {
-      ro.disconnect();
-      clearTimeout(late);
-    };
+    return () => ro.disconnect();
   }, [form.id, form.width, form.height]);
 
   // Wheel zoom around the pointer (a non-passive listener, so the page does not scroll).
@@ -468,8 +455,7 @@ export function Surface({ ctx, form }: { ctx: EditorContext; form: FormDoc }) {
       onContextMenu={onContextMenu}
     >
       <div class="dz-stage" style={{ transform: `translate(${view.pan.x}px, ${view.pan.y}px) scale(${view.zoom})` }}>
-        {/* Drawn once fitted (in the same frame, before its paint), never at a zoom about to change. */}
-        {view.fittedFor === form.id && <FormWindow form={form} bar={bar} placed={placed} selected={selected} primary={model.state.selection} locked={locked} grid={{ size: grid.size, show: grid.show }} />}
+        <FormWindow form={form} bar={bar} placed={placed} selected={selected} primary={model.state.selection} locked={locked} grid={{ size: grid.size, show: grid.show }} />
       </div>
       {only && typingKind(only.type) && !menu && <TypingField key={only.id} ctx={ctx} widget={only} canvas={canvas.current} />}
       {menu?.kind === 'widget' && menuWidget && (

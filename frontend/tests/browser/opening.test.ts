@@ -1,7 +1,6 @@
 // Opening a project from the launcher as the learner sees it: the launcher never loads the code
-// view's chunk, the opening veil is really painted before the editor is built, the form is fitted
-// into the canvas on the first frame, and the code view's chunk arrives in idle time so that the
-// first switch to code finds it there.
+// view's chunk, the opening veil is really painted before the editor is built, and the code
+// view's chunk arrives in idle time so that the first switch to code finds it there.
 import { execFileSync } from 'node:child_process';
 import { dirname, join } from 'node:path';
 import type { Browser } from 'playwright-core';
@@ -19,7 +18,7 @@ afterAll(async () => {
 const CODE_CHUNK = /\/chunks\/code_view-[^/]+\.js$/;
 
 describe('opening a project', () => {
-  it('paints the veil, draws the fitted form, then loads the code view ahead of the switch', async () => {
+  it('paints the veil, draws the form, then loads the code view ahead of the switch', async () => {
     const work = tempDir('kelo-opening-');
     const dir = join(work, 'Greeter');
     execFileSync(join(dirname(STUDIO), 'kelo'), ['new', dir, '--template', 'login'], { stdio: 'ignore' });
@@ -36,11 +35,9 @@ describe('opening a project', () => {
       expect(chunks.filter((c) => CODE_CHUNK.test(c.url))).toEqual([]);
 
       // Frames whose paint showed the veil: it stood from the frame's start until after its
-      // paint (a task posted from the frame runs after the paint). The first frame with the
-      // form drawn must already show it fitted: the stage is scaled or moved, not left at 1:1
-      // in the top-left corner.
+      // paint (a task posted from the frame runs after the paint).
       await page.evaluate(() => {
-        const w = window as unknown as { veilFrames: number; firstStage: string };
+        const w = window as unknown as { veilFrames: number; drawn: boolean };
         w.veilFrames = 0;
         const veil = () => document.querySelector('[data-screen="opening"]');
         const watch = () => {
@@ -49,27 +46,15 @@ describe('opening a project', () => {
             after.port1.onmessage = () => veil() && w.veilFrames++;
             after.port2.postMessage(null);
           }
-          const stage = document.querySelector<HTMLElement>('.dz-stage');
-          if (stage && document.querySelector('[data-widget-name="Button1"]')) {
-            const after = new MessageChannel();
-            after.port1.onmessage = () => (w.firstStage = stage.style.transform);
-            after.port2.postMessage(null);
-            return;
-          }
-          requestAnimationFrame(watch);
+          if (document.querySelector('[data-widget-name="Button1"]')) w.drawn = true;
+          else requestAnimationFrame(watch);
         };
         requestAnimationFrame(watch);
       });
       await page.dblclick(`[data-recent="${dir}"]`);
       await page.waitForSelector('[data-form-surface="Form1"] [data-widget-name="Button1"]');
-      await page.waitForFunction(() => (window as unknown as { firstStage?: string }).firstStage !== undefined);
-      const seen = await page.evaluate(() => {
-        const w = window as unknown as { veilFrames: number; firstStage: string };
-        return { veilFrames: w.veilFrames, firstStage: w.firstStage };
-      });
-      expect(seen.veilFrames).toBeGreaterThanOrEqual(1);
-      expect(seen.firstStage).toMatch(/^translate\(-?\d+px, -?\d+px\) scale\([\d.]+\)$/);
-      expect(seen.firstStage).not.toBe('translate(0px, 0px) scale(1)');
+      await page.waitForFunction(() => (window as unknown as { drawn?: boolean }).drawn === true);
+      expect(await page.evaluate(() => (window as unknown as { veilFrames: number }).veilFrames)).toBeGreaterThanOrEqual(1);
 
       // The code view's chunk comes while the learner is still looking at the form.
       await expect.poll(() => chunks.some((c) => CODE_CHUNK.test(c.url)), { timeout: 10_000 }).toBe(true);
