@@ -121,7 +121,11 @@ bool GtkHostWindow::Build() {
   // back/forward cache.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, "kelo", &GtkHostWindow::OnScheme, this, nullptr);
-  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "kelo");
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "kelo");
+  // The page is an ES module that loads its chunks with import(): module scripts are fetched in
+  // CORS mode, which a custom scheme takes part in only when registered for it.
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "kelo");
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-received::kelo", G_CALLBACK(&GtkHostWindow::OnMessage), this);
@@ -130,6 +134,8 @@ bool GtkHostWindow::Build() {
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("KELO_DEVTOOLS") != nullptr);
+  // With the inspector on, the page's console also goes to standard output.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("KELO_DEVTOOLS") != nullptr);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   // The screens are flat panels that the CPU paints quickly; a composited (GL) page keeps a GL
   // context and tile buffers for every layer in the web process, which doubles its idle memory.

@@ -5,16 +5,15 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { App } from '../app/app';
 import type { StoreState } from '../api/store';
 import { BackupDialog } from '../dialogs/backup_dialog';
-import { DiagnosticsDialog } from '../dialogs/diagnostics_dialog';
 import { DiskChangedDialog, SaveElsewhereDialog } from '../dialogs/disk_dialogs';
-import { HelpDialog } from '../dialogs/help_dialog';
-import { PublishDialog } from '../dialogs/publish_dialog';
+import { DiagnosticsDialog, HelpDialog, PublishDialog } from '../dialogs/lazy_dialogs';
 import { t } from '../i18n';
+import { whenIdle } from '../ui/lazy';
 import { dialogOpen } from '../ui/modal';
 import { toast } from '../ui/toast';
 import { actionForKey, runAction } from './actions/registry';
 import type { DialogName, EditorContext } from './actions/types';
-import { Centre } from './centre';
+import { Centre, CodeView } from './centre';
 import { installCloseGuard } from './close_guard';
 import { Dock } from './dock';
 import { EditorModel } from './model';
@@ -45,9 +44,11 @@ export function Editor({ app, initial, lang }: { app: App; initial: StoreState; 
     model.lang = lang;
   }, [lang]);
 
-  // The editor opens with the active form drawn; the other forms follow after the first paint.
+  // The editor opens with the active form drawn; the other forms follow after the first paint,
+  // and the code view's chunk once the page is idle, so that the first switch to code has no wait.
   useEffect(() => {
     void model.loadAllForms();
+    return whenIdle(() => void CodeView.preload().catch(() => undefined));
   }, [model]);
 
   // A stop of the debugger opens its file at its line; a stop outside the project is a line.

@@ -2,7 +2,7 @@
 // to date from operation replies and "store:change" events, plus the window's own view state.
 // Every change of the document is a store operation in the host; nothing here edits the copy.
 import { CodeTexts } from './code_texts';
-import { NavStack } from './code/navigation';
+import { NavStack } from './code/nav_stack';
 import { onStoreChange, storeOp, storeState, type DiskReport, type EditorMemo, type FormDoc, type StoreState } from '../api/store';
 import { t } from '../i18n';
 import { shareForm } from './share';

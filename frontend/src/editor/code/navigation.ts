@@ -4,37 +4,7 @@
 import { hoverTooltip, Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view';
 import type { EditorState, Extension } from '@codemirror/state';
 
-export interface NavPos {
-  file: string;
-  line: number;
-}
-
-export const NAV_STACK_SIZE = 30;
-
-/** Positions left by jumps; the oldest is dropped past the limit. */
-export class NavStack {
-  private items: NavPos[] = [];
-
-  push(p: NavPos): void {
-    const top = this.items[this.items.length - 1];
-    if (top && top.file === p.file && top.line === p.line) return;
-    this.items.push(p);
-    if (this.items.length > NAV_STACK_SIZE) this.items.shift();
-  }
-
-  /** The last position whose file still exists; positions of vanished files are dropped. */
-  pop(exists: (file: string) => boolean): NavPos | null {
-    while (this.items.length) {
-      const p = this.items.pop()!;
-      if (exists(p.file)) return p;
-    }
-    return null;
-  }
-
-  get size(): number {
-    return this.items.length;
-  }
-}
+export { NAV_STACK_SIZE, NavStack, type NavPos } from './nav_stack';
 
 /** The identifier at a position, whether it follows "Fun." and whether it stands in a string. */
 export interface Target {
