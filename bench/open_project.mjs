@@ -13,6 +13,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { heaviest } from './profile.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '../frontend/package.json'));
@@ -21,30 +22,6 @@ const build = resolve(process.argv[2] ?? join(here, '../build'));
 const runs = Number(process.argv[3] ?? 5);
 
 const TYPES = ['Label', 'Button', 'Entry', 'Text', 'CheckBox', 'ComboBox', 'ListBox', 'Frame', 'ProgressBar', 'TreeView'];
-// The functions with the most sampled time, each counted once per sample it is on the stack of.
-function heaviest(profile, count) {
-  const nodes = new Map(profile.nodes.map((n) => [n.id, n]));
-  const parent = new Map();
-  for (const n of profile.nodes) for (const c of n.children ?? []) parent.set(c, n.id);
-  const name = (n) => `${n.callFrame.functionName || '(anonymous)'} ${n.callFrame.url.split('/').pop()}:${n.callFrame.lineNumber + 1}`;
-  const total = new Map();
-  profile.samples.forEach((id, i) => {
-    const seen = new Set();
-    for (let at = id; at !== undefined; at = parent.get(at)) {
-      const key = name(nodes.get(at));
-      if (seen.has(key)) continue;
-      seen.add(key);
-      total.set(key, (total.get(key) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
-    }
-  });
-  return [...total]
-    .filter(([key]) => !/^\((root|idle)\)/.test(key))
-    .sort((a, b) => b[1] - a[1])
-    .slice(0, count)
-    .map(([key, ms]) => `${ms.toFixed(1).padStart(9)} ms  ${key}`)
-    .join('\n');
-}
-
 const kept = process.env.KELO_BENCH_PROJECT;
 const project = kept ? resolve(kept) : join(mkdtempSync(join(tmpdir(), 'kelo-open-bench-')), 'Big');
 if (!kept || !existsSync(join(project, 'project.kelo.json'))) {
