@@ -157,15 +157,17 @@ TEST(KelContainer, GeneratedFunPyReadsTheToolsContainers) {
   ASSERT_TRUE(project) << project.error();
   auto files = GenerateProject(*project, GenerateOptions{});
   ASSERT_TRUE(files) << files.error();
-  std::string fun;
+  std::string fun, fun_more;
   for (const auto& f : *files) {
     if (f.rel == "Fun.py") fun = f.content;
+    if (f.rel == "kelo_fun_more.py") fun_more = f.content;  // read_res lives in Fun's later part
   }
   ASSERT_NE(fun.find("_KEL_KEY = b\"" + std::string(kKelKey) + "\""), std::string::npos);
   EXPECT_EQ(fun.find(kKelKeyPlaceholder), std::string::npos);
 
   kelo::testing::TempDir dir;
   dir.Write("Fun.py", fun);
+  dir.Write("kelo_fun_more.py", fun_more);
   dir.Write("Resources/图.png.kel", PackKel("Resources/图.png", std::string("\x89PNG\0data", 9)));
   dir.Write("check.py",
             "import Fun, sys\n"
