@@ -45,9 +45,12 @@ Result<Json> RevealWindowCommand(CommandContext& ctx, const Json&) {
   return Json(nullptr);
 }
 
+// Answers whether a window took the size: a page in serve mode has none and must not wait for
+// its resize.
 Result<Json> WindowSetSizeCommand(CommandContext& ctx, const Json& args) {
-  if (ctx.window != nullptr) ctx.window->SetSize(args["width"].get<int>(), args["height"].get<int>());
-  return Json(nullptr);
+  if (ctx.window == nullptr) return Json(false);
+  ctx.window->SetSize(args["width"].get<int>(), args["height"].get<int>());
+  return Json(true);
 }
 
 Result<Json> WindowSetMinSizeCommand(CommandContext& ctx, const Json& args) {

@@ -2,14 +2,15 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installTransport, type Transport } from './transport';
 import { setWindowSize } from './window';
 
-function recorder(monitor: unknown, failOn?: string) {
+function recorder(monitor: unknown, failOn?: string, windowTakes = true, kind: Transport['kind'] = 'window') {
   const calls: [string, Record<string, unknown>][] = [];
   const t: Transport = {
-    kind: 'serve',
+    kind,
     async post(cmd, args) {
       calls.push([cmd, args]);
       if (cmd === failOn) throw new Error('no window');
-      return cmd === 'window_monitor' ? monitor : null;
+      if (cmd === 'window_monitor') return monitor;
+      return cmd === 'window_set_size' ? windowTakes : null;
     },
     watch() {},
   };
@@ -33,6 +34,12 @@ describe('setWindowSize', () => {
     expect(calls.map((c) => c[0])).toEqual(['window_monitor', 'window_set_min_size', 'window_set_size', 'window_center']);
     expect(calls[1][1]).toEqual(min);
     expect(calls[2][1]).toEqual(size);
+  });
+
+  it('asks nothing of a browser page in serve mode', async () => {
+    const calls = recorder(null, undefined, false, 'serve');
+    await setWindowSize(1280, 800);
+    expect(calls).toEqual([]);
   });
 
   it('swallows failures', async () => {
@@ -78,6 +85,17 @@ describe('setWindowSize', () => {
       const isDone = settled(setWindowSize(1520, 940));
       await vi.advanceTimersByTimeAsync(0);
       expect(isDone()).toBe(true);
+    });
+
+    it('at once when the window did not take the size', async () => {
+      vi.useFakeTimers();
+      recorder(null, undefined, false);
+      const target = page(980, 680);
+      const listening = vi.spyOn(target, 'removeEventListener');
+      const isDone = settled(setWindowSize(1520, 940));
+      await vi.advanceTimersByTimeAsync(0);
+      expect(isDone()).toBe(true);
+      expect(listening).toHaveBeenCalledWith('resize', expect.any(Function));
     });
 
     it('after the settle time when no resize comes', async () => {

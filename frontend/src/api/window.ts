@@ -1,5 +1,5 @@
 // Window operations and the two small host queries of the shell.
-import { invokeCmd, inHost } from './transport';
+import { invokeCmd, inHost, transportKind } from './transport';
 
 /** This machine's address for other machines, or "" when there is none. */
 export async function lanIp(): Promise<string> {
@@ -46,35 +46,44 @@ export function fitWindow(
  * Sizes and centres the window, capped to the monitor (less room for the task bar and the
  * frame) when the monitor is known; the minimum never exceeds the new size. Answers once the page
  * has the new size (or after `settleMs` when no resize reached it: a window manager may refuse or
- * adjust the size). Failures are ignored.
+ * adjust the size), at once when there is no window to size (a browser page in serve mode).
+ * Failures are ignored.
  */
 export async function setWindowSize(width: number, height: number, minWidth = 900, minHeight = 600, settleMs = 300): Promise<void> {
-  if (!inHost()) return;
+  // A browser page in serve mode has no window of ours to size: no round trips for nothing.
+  if (transportKind() !== 'window') return;
+  let resized: ReturnType<typeof nextResize> | null = null;
   try {
     const monitor = await invokeCmd<MonitorInfo | null>('window_monitor');
     const fit = fitWindow({ width, height, minWidth, minHeight }, monitor);
     const page = typeof window === 'undefined' ? null : window;
-    const resized = !page || (page.innerWidth === fit.width && page.innerHeight === fit.height) ? null : nextResize(page, settleMs);
+    // Listening starts before the request, so a resize that comes at once is not missed.
+    if (page && (page.innerWidth !== fit.width || page.innerHeight !== fit.height)) resized = nextResize(page, settleMs);
     await invokeCmd('window_set_min_size', { width: fit.minWidth, height: fit.minHeight });
-    await invokeCmd('window_set_size', { width: fit.width, height: fit.height });
+    const took = await invokeCmd<boolean | null>('window_set_size', { width: fit.width, height: fit.height });
     await invokeCmd('window_center');
-    await resized;
+    if (took === true) await resized?.done;
   } catch {
     /* ignored */
+  } finally {
+    resized?.stop();
   }
 }
 
-/** Settles at the page's next resize event, or after `ms`. */
-function nextResize(page: EventTarget, ms: number): Promise<void> {
-  return new Promise((done) => {
+/** Settles at the page's next resize event, or after `ms`; `stop` ends the wait. */
+function nextResize(page: EventTarget, ms: number): { done: Promise<void>; stop: () => void } {
+  let stop = () => {};
+  const done = new Promise<void>((resolve) => {
     const finish = () => {
       clearTimeout(timer);
       page.removeEventListener('resize', finish);
-      done();
+      resolve();
     };
     const timer = setTimeout(finish, ms);
     page.addEventListener('resize', finish);
+    stop = finish;
   });
+  return { done, stop };
 }
 
 export async function setWindowTitle(title: string): Promise<void> {

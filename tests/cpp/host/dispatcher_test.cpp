@@ -143,6 +143,15 @@ TEST(CommandTable, RowsAreUniqueAndComplete) {
   }
 }
 
+// Without a window (serve mode) the page is told nothing was sized, so it does not wait for a
+// resize that cannot come.
+TEST(HostCommands, WindowSetSizeWithoutAWindowSaysSo) {
+  Fixture f;
+  auto r = RunCommand(f.ctx, "window_set_size", Json{{"width", 1200}, {"height", 800}});
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(*r, Json(false));
+}
+
 // lan_ip never answers a loopback address (the page shows 127.0.0.1 itself for null).
 TEST(HostCommands, LanIpIsNullOrNotLoopback) {
   Fixture f;
