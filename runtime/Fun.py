@@ -1954,11 +1954,11 @@ def _more_code():
     if os.path.isfile(here):
         # 和 import 一样用 __pycache__ 里的字节码（允许时也写进去）
         return importlib.machinery.SourceFileLoader(_MORE_MODULE, here).get_code(_MORE_MODULE)
-    spec = importlib.util.find_spec(_MORE_MODULE)
-    if spec is None or spec.loader is None:
+    found = importlib.util.find_spec(_MORE_MODULE)
+    if found is None or found.loader is None:
         raise AttributeError("缺少运行时文件 %s.py（应和 Fun.py 放在同一个文件夹里），请用 Kelo 重新保存工程"
                              % _MORE_MODULE)
-    get_code = getattr(spec.loader, "get_code", None)
+    get_code = getattr(found.loader, "get_code", None)
     return get_code(_MORE_MODULE) if get_code is not None else None
 
 
