@@ -77,7 +77,7 @@ export function EventsPanel({ ctx, form, widget }: { ctx: EditorContext; form: F
         const bound = events[ev.key];
         const id = `${widget.id}:${ev.key}`;
         return (
-          <div key={ev.key} class="dz-event" data-event={ev.key} onDblClick={(e) => {
+          <div key={ev.key} class={bound ? 'dz-event bound' : 'dz-event'} data-event={ev.key} onDblClick={(e) => {
             if ((e.target as HTMLElement).closest('.dz-insert, input, button')) return;
             void bindAndOpen(ctx, widget.id, ev.key).catch(failed);
           }}>
